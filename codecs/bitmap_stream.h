@@ -1,0 +1,23 @@
+// The bitmap stream as both readers write it and the writer reads it:
+// the 32-byte header and the rows that follow.
+#pragma once
+
+#include "../kits/support/position_io.h"
+#include "../kits/translation/translation_defs.h"
+
+// Serialises a header in stream order (big-endian), and back.
+void bitmap_header_to_bytes(const TranslatorBitmap& header, uint8 bytes[kBitmapHeaderSize]);
+TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize]);
+
+// A reader's start: sizes the output to 32 + dataSize, then writes the
+// header.
+status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out);
+
+// Writes rowBytes bytes of each decoded row, starting firstPixelOffset
+// bytes into the row, rows rowStride bytes apart; each row twice in a row
+// when doubled.
+status_t emit_rows(BPositionIO* out, const uint8* image, size_t firstPixelOffset,
+	size_t rowStride, uint32 rowCount, uint32 rowBytes, bool doubled);
+
+// The writer's start: reads the header and accepts only B_RGB32.
+status_t read_bitmap_header(BPositionIO* in, TranslatorBitmap* header);

@@ -1,0 +1,11 @@
+// The one large allocation of a translation. It goes into a buffer slot
+// of the dispatch, which releases it whatever the outcome.
+#pragma once
+
+#include "../kits/support/support_defs.h"
+
+// Allocates size zero bytes into *slot. The allocator hands out zeroed
+// pages lazily, so an image that claims a huge size costs nothing until
+// its bytes are touched. A size the address space cannot hold, or a
+// failed allocation, gives B_NO_MEMORY.
+status_t allocate_work_buffer(uint8** slot, uint64 size);

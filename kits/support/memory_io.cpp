@@ -1,0 +1,67 @@
+#include <cstring>
+#include <limits>
+
+#include "position_io.h"
+
+MemoryIO::MemoryIO(std::vector<uint8> contents) : fData(std::move(contents)) {}
+
+MemoryIO::MemoryIO(const void* data, size_t size)
+	: fData(static_cast<const uint8*>(data), static_cast<const uint8*>(data) + size) {}
+
+ssize_t MemoryIO::Read(void* buffer, size_t size)
+{
+	uint64 end = uint64(Size());
+	if (fPosition >= end)
+		return 0;
+	size_t count = size_t(std::min<uint64>(size, end - fPosition));
+	size_t stored = fPosition < fData.size() ? std::min(count, fData.size() - fPosition) : 0;
+	if (stored > 0)
+		std::memcpy(buffer, fData.data() + fPosition, stored);
+	std::memset(static_cast<uint8*>(buffer) + stored, 0, count - stored);
+	fPosition += count;
+	return ssize_t(count);
+}
+
+ssize_t MemoryIO::Write(const void* buffer, size_t size)
+{
+	if (size > size_t(std::numeric_limits<ssize_t>::max()) - fPosition)
+		return B_BAD_VALUE;
+	size_t end = fPosition + size;
+	try {
+		if (end > fData.size())
+			fData.resize(end);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	if (size > 0)
+		std::memcpy(fData.data() + fPosition, buffer, size);
+	fSize = std::max<uint64>(fSize, end);
+	fPosition = end;
+	return ssize_t(size);
+}
+
+off_t MemoryIO::Seek(off_t position, int whence)
+{
+	off_t base = 0;
+	if (whence == SEEK_CUR)
+		base = off_t(fPosition);
+	else if (whence == SEEK_END)
+		base = Size();
+	else if (whence != SEEK_SET)
+		return B_BAD_VALUE;
+	off_t target = base + position;
+	if (target < 0)
+		return B_BAD_VALUE;
+	fPosition = size_t(target);
+	return target;
+}
+
+status_t MemoryIO::SetSize(off_t size)
+{
+	if (size < 0)
+		return B_BAD_VALUE;
+	if (uint64(size) < fData.size())
+		fData.resize(size_t(size));
+	fSize = uint64(size);
+	return B_OK;
+}

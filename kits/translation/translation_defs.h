@@ -1,0 +1,56 @@
+// The records and type codes of the translator protocol, and the bitmap
+// stream header through which all image translators meet.
+#pragma once
+
+#include "../support/rect.h"
+#include "../support/support_defs.h"
+
+// Four-character type codes, first letter in the most significant byte.
+constexpr uint32 four_cc(const char (&code)[5])
+{
+	return (uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16)
+		| (uint32(uint8(code[2])) << 8) | uint32(uint8(code[3]));
+}
+
+constexpr uint32 B_TRANSLATOR_BITMAP = four_cc("bits");
+
+enum color_space : uint32 {
+	B_NO_COLOR_SPACE = 0,
+	B_RGB32 = 8,  // blue, green, red, unused, in memory order
+};
+
+constexpr size_t B_MIME_TYPE_LENGTH = 128;
+constexpr size_t B_TRANSLATOR_NAME_LENGTH = 128;
+
+// One row of a translator's input or output format table.
+struct translation_format {
+	uint32 type;
+	uint32 group;
+	float quality;
+	float capability;
+	char MIME[B_MIME_TYPE_LENGTH];
+	char name[B_TRANSLATOR_NAME_LENGTH];
+};
+
+// What a translator reports about a stream it has identified.
+struct translator_info {
+	uint32 type;
+	int32 translator;
+	uint32 group;
+	float quality;
+	float capability;
+	char name[B_TRANSLATOR_NAME_LENGTH];
+	char MIME[B_MIME_TYPE_LENGTH];
+};
+
+// The 32-byte header in front of every bitmap stream; big-endian on the
+// stream, host order in memory.
+struct TranslatorBitmap {
+	uint32 magic;
+	BRect bounds;
+	uint32 rowBytes;
+	color_space colors;
+	uint32 dataSize;
+};
+
+constexpr size_t kBitmapHeaderSize = 32;

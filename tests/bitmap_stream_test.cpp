@@ -1,0 +1,138 @@
+// The bitmap stream header and the row output shared by the codecs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "codecs/bitmap_stream.h"
+#include "kits/support/byte_order.h"
+#include "support/recording_stream.h"
+
+namespace {
+
+TranslatorBitmap header_of(BRect bounds, uint32 rows)
+{
+	TranslatorBitmap header;
+	header.magic = B_TRANSLATOR_BITMAP;
+	header.bounds = bounds;
+	header.rowBytes = uint32(4 * (bounds.right - bounds.left + 1));
+	header.colors = B_RGB32;
+	header.dataSize = header.rowBytes * rows;
+	return header;
+}
+
+}  // namespace
+
+TEST(ByteOrder, FloatsAndIntegers)
+{
+	struct Case { float value; uint8 bytes[4]; };
+	const Case cases[] = {{639.0f, {0x44, 0x1F, 0xC0, 0x00}}, {0.0f, {0, 0, 0, 0}},
+		{1.0f, {0x3F, 0x80, 0, 0}}, {-1.0f, {0xBF, 0x80, 0, 0}}, {65535.0f, {0x47, 0x7F, 0xFF, 0x00}}};
+	for (const Case& c : cases) {
+		float big = host_to_be_float(c.value);
+		EXPECT_EQ(std::memcmp(&big, c.bytes, 4), 0) << c.value;
+		EXPECT_EQ(be_float_to_host(big), c.value);
+	}
+	// A signalling NaN keeps its exact bits both ways.
+	const uint8 nan[4] = {0x7F, 0xA0, 0x00, 0x01};
+	float stored;
+	std::memcpy(&stored, nan, 4);
+	float back = host_to_be_float(be_float_to_host(stored));
+	EXPECT_EQ(std::memcmp(&back, nan, 4), 0);
+
+	EXPECT_EQ(host_to_be32(0x11223344) == 0x44332211, !byte_order::kHostIsBigEndian);
+	EXPECT_EQ(be16_to_host(host_to_be16(0xABCD)), 0xABCD);
+	uint8 buffer[4];
+	store_be32(buffer, 0x62697473);
+	EXPECT_EQ(std::memcmp(buffer, "bits", 4), 0);
+	store_le16(buffer, 0x1234);
+	EXPECT_EQ(load_le16(buffer), 0x1234);
+	EXPECT_EQ(buffer[0], 0x34);
+}
+
+TEST(BitmapStream, HeaderBytes)
+{
+	TranslatorBitmap header = header_of(BRect(0, 0, 639, 399), 400);
+	uint8 bytes[32];
+	bitmap_header_to_bytes(header, bytes);
+	const uint8 expected[32] = {'b', 'i', 't', 's', 0, 0, 0, 0, 0, 0, 0, 0, 0x44, 0x1F, 0xC0, 0,
+		0x43, 0xC7, 0x80, 0, 0, 0, 0x0A, 0, 0, 0, 0, 8, 0, 0x0F, 0xA0, 0};
+	EXPECT_EQ(std::memcmp(bytes, expected, 32), 0);
+	TranslatorBitmap back = bitmap_header_from_bytes(bytes);
+	EXPECT_EQ(back.bounds, header.bounds);
+	EXPECT_EQ(back.dataSize, 640u * 400u * 4u);
+}
+
+TEST(BitmapStream, BeginSizesTheOutputBeforeTheHeader)
+{
+	RecordingStream out;
+	ASSERT_EQ(begin_bitmap_stream(header_of(BRect(0, 0, 7, 1), 2), &out), B_OK);
+	ASSERT_EQ(out.Calls().size(), 2u);
+	EXPECT_EQ(out.Calls()[0].call, RecordingStream::Call::kSetSize);
+	EXPECT_EQ(out.Calls()[0].size, 32u + 64u);
+	EXPECT_EQ(out.Calls()[1].call, RecordingStream::Call::kWrite);
+	EXPECT_EQ(out.Calls()[1].size, 32u);
+	EXPECT_EQ(out.Size(), 96);
+
+	RecordingStream failing;
+	failing.FailCall(0, RecordingStream::Failure::kError, B_NOT_ALLOWED);
+	EXPECT_EQ(begin_bitmap_stream(header_of(BRect(0, 0, 7, 1), 2), &failing), B_NOT_ALLOWED);
+	EXPECT_TRUE(failing.Contents().empty());
+}
+
+TEST(BitmapStream, RowsOnceOrTwice)
+{
+	// Two decoded rows of 4 pixels each, of which the middle two are the
+	// image (first pixel offset 4, rowBytes 8).
+	std::vector<uint8> image(32);
+	for (size_t i = 0; i < image.size(); i++)
+		image[i] = uint8(i);
+	auto row = [&](int r) { return std::vector<uint8>(image.begin() + 16 * r + 4, image.begin() + 16 * r + 12); };
+
+	for (bool doubled : {false, true}) {
+		RecordingStream out;
+		ASSERT_EQ(emit_rows(&out, image.data(), 4, 16, 2, 8, doubled), B_OK);
+		std::vector<uint8> expected;
+		for (int r = 0; r < 2; r++) {
+			std::vector<uint8> bytes = row(r);
+			for (int copy = 0; copy < (doubled ? 2 : 1); copy++)
+				expected.insert(expected.end(), bytes.begin(), bytes.end());
+		}
+		EXPECT_EQ(out.Contents(), expected);
+		EXPECT_EQ(out.CountCalls(RecordingStream::Call::kWrite), doubled ? 4u : 2u);
+	}
+
+	RecordingStream none;
+	EXPECT_EQ(emit_rows(&none, image.data(), 0, 16, 0, 16, true), B_OK);
+	EXPECT_TRUE(none.Calls().empty());
+
+	// The second write of a doubled row can fail too.
+	RecordingStream shortWrite;
+	shortWrite.FailCall(1, RecordingStream::Failure::kShortCount);
+	EXPECT_EQ(emit_rows(&shortWrite, image.data(), 0, 16, 2, 16, true), B_NO_TRANSLATOR);
+	EXPECT_EQ(shortWrite.CountCalls(RecordingStream::Call::kWrite), 2u);
+}
+
+TEST(BitmapStream, WriterHeaderRead)
+{
+	TranslatorBitmap header = header_of(BRect(3, 5, 10, 6), 2);
+	header.magic = 0x12345678;  // not consulted
+	uint8 bytes[32];
+	bitmap_header_to_bytes(header, bytes);
+
+	MemoryIO good(bytes, 32);
+	TranslatorBitmap read;
+	ASSERT_EQ(read_bitmap_header(&good, &read), B_OK);
+	EXPECT_EQ(read.bounds, header.bounds);
+	EXPECT_EQ(read.magic, 0x12345678u);
+
+	store_be32(bytes + 24, 4);
+	MemoryIO otherSpace(bytes, 32);
+	EXPECT_EQ(read_bitmap_header(&otherSpace, &read), B_NO_TRANSLATOR);
+
+	MemoryIO shortInput(bytes, 31);
+	EXPECT_EQ(read_bitmap_header(&shortInput, &read), B_NO_TRANSLATOR);
+
+	RecordingStream error(std::vector<uint8>(bytes, bytes + 32));
+	error.FailCall(0, RecordingStream::Failure::kError, B_IO_ERROR);
+	EXPECT_EQ(read_bitmap_header(&error, &read), B_IO_ERROR);
+}
