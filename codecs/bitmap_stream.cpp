@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../kits/support/byte_order.h"
+#include "../ui/settings.h"
 #include "status.h"
 #include "stream_io.h"
 
@@ -43,6 +44,29 @@ TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize])
 	header.colors = color_space(load_be32(bytes + 24));
 	header.dataSize = load_be32(bytes + 28);
 	return header;
+}
+
+bool doubling_decision(bool has200LineFlag)
+{
+	return has200LineFlag && rmode.load(std::memory_order_relaxed) > 0;
+}
+
+status_t reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
+	bool doubled, TranslatorBitmap* header)
+{
+	const uint64 rows = doubled ? 2 * uint64(height) : uint64(height);
+	const uint64 rowBytes = 4 * uint64(width);
+	const uint64 dataSize = rowBytes * rows;
+	if (width == 0 || height == 0 || dataSize > UINT32_MAX)
+		return B_NO_TRANSLATOR;
+	const uint64 firstRow = doubled ? 2 * uint64(top) : uint64(top);
+	header->magic = B_TRANSLATOR_BITMAP;
+	header->bounds = BRect(float(left), float(firstRow), float(uint64(left) + width - 1),
+		float(firstRow + rows - 1));
+	header->rowBytes = uint32(rowBytes);
+	header->colors = B_RGB32;
+	header->dataSize = uint32(dataSize);
+	return B_OK;
 }
 
 status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out)

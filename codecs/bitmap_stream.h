@@ -9,6 +9,20 @@
 void bitmap_header_to_bytes(const TranslatorBitmap& header, uint8 bytes[kBitmapHeaderSize]);
 TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize]);
 
+// The doubling decision of a reader, taken once per translation: rows of
+// an image made for a 200-line screen are written twice when the read
+// setting asks for aspect correction.
+bool doubling_decision(bool has200LineFlag);
+
+// The header of a reader's output for an image of width x height pixels
+// whose top-left pixel is (left, top) in the file, taken as packed
+// B_RGB32 rows. Doubled, the vertical bounds and the data cover twice the
+// rows; the bounds are computed in full, never wrapped to 16 bits. An
+// image whose data would not fit the 32-bit dataSize gives
+// B_NO_TRANSLATOR.
+status_t reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
+	bool doubled, TranslatorBitmap* header);
+
 // A reader's start: sizes the output to 32 + dataSize, then writes the
 // header.
 status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out);

@@ -10,7 +10,21 @@ constexpr size_t kSignatureBlockSize = 32;
 constexpr char kMAKI01ASignature[] = "MAKI01A ";
 constexpr char kMAKI01BSignature[] = "MAKI01B ";
 
+// A pixel's colour index is its coded value XOR the index this many rows
+// above it.
+constexpr uint32 kMAKI01AXorRows = 2;
+constexpr uint32 kMAKI01BXorRows = 4;
+
+// Big-endian 16-bit fields: flagBSize, pixelASize, pixelBSize, extFlags,
+// xStart, yStart, xEnd, yEnd (both ends exclusive).
 constexpr size_t kMAKIHeaderSize = 16;
+constexpr uint16 kMAKIExt200Lines = 0x0001;
+
+// Flag A has one bit per tile of 8 x 4 pixels; a block is two tiles side
+// by side, and each flag plane byte covers one row of a block.
+constexpr uint32 kMAKITileWidth = 8;
+constexpr uint32 kMAKIBlockWidth = 16;
+constexpr uint32 kMAKIBandHeight = 4;
 constexpr size_t kMAKIColourCount = 16;
 constexpr size_t kMAKIColourTableSize = 3 * kMAKIColourCount;
 

@@ -1,6 +1,186 @@
 #include "maki_reader.h"
 
-status_t ReadMAKI(BPositionIO* /*in*/, BPositionIO* /*out*/, BMessage* /*ioExtension*/)
+#include <bit>
+#include <cstring>
+
+#include "../addon/buffer_slots.h"
+#include "../kits/support/byte_order.h"
+#include "bitmap_stream.h"
+#include "colour_table.h"
+#include "mag_format.h"
+#include "mag_reader.h"
+#include "status.h"
+#include "stream_io.h"
+#include "work_buffer.h"
+
+namespace {
+
+struct MAKIHeader {
+	uint16 flagBSize, pixelASize, pixelBSize, extFlags;
+	uint16 xStart, yStart, xEnd, yEnd;
+};
+
+MAKIHeader parse_header(const uint8 bytes[kMAKIHeaderSize])
 {
+	MAKIHeader header;
+	header.flagBSize = load_be16(bytes + 0);
+	header.pixelASize = load_be16(bytes + 2);
+	header.pixelBSize = load_be16(bytes + 4);
+	header.extFlags = load_be16(bytes + 6);
+	header.xStart = load_be16(bytes + 8);
+	header.yStart = load_be16(bytes + 10);
+	header.xEnd = load_be16(bytes + 12);
+	header.yEnd = load_be16(bytes + 14);
+	return header;
+}
+
+// The image is decoded over whole blocks: its width rounded up to 16
+// columns and its height to 4 rows. An image of that geometry fills
+// whole bytes of flag A; any other gets the flag A bytes its tiles
+// start, and the columns and rows beyond its edges are dropped at the
+// end.
+struct MAKILayout {
+	uint32 width, height;              // W and H of the image
+	uint32 codedWidth, codedHeight;    // rounded up to whole blocks
+	uint64 codedPixels;
+	uint64 flagABytes, flagBBytes, pixelBytes;
+	uint64 compressedBytes;
+};
+
+uint32 round_up(uint32 value, uint32 step) { return (value + step - 1) / step * step; }
+
+status_t plan_layout(const MAKIHeader& header, MAKILayout* layout)
+{
+	if (header.xEnd <= header.xStart || header.yEnd <= header.yStart)
+		return B_NO_TRANSLATOR;
+	layout->width = uint32(header.xEnd) - header.xStart;
+	layout->height = uint32(header.yEnd) - header.yStart;
+	layout->codedWidth = round_up(layout->width, kMAKIBlockWidth);
+	layout->codedHeight = round_up(layout->height, kMAKIBandHeight);
+	layout->codedPixels = uint64(layout->codedWidth) * layout->codedHeight;
+	if (4 * layout->codedPixels > UINT32_MAX)
+		return B_NO_TRANSLATOR;
+	const uint64 tiles = layout->codedPixels / (kMAKITileWidth * kMAKIBandHeight);
+	layout->flagABytes = (tiles + 7) / 8;
+	layout->flagBBytes = header.flagBSize;
+	layout->pixelBytes = uint64(header.pixelASize) + header.pixelBSize;
+	layout->compressedBytes = layout->flagABytes + layout->flagBBytes + layout->pixelBytes;
+	// The compressed data share the work buffer with the planes decoded
+	// from them, which begin at 2N.
+	if (layout->compressedBytes > 2 * layout->codedPixels)
+		return B_NO_TRANSLATOR;
+	return B_OK;
+}
+
+// Flag A and flag B into the flag plane (one bit per pixel pair, a byte
+// per block row) at 2N. The plane is still zero, so only tiles with a set
+// flag A bit are written.
+status_t expand_flags(uint8* work, const MAKILayout& layout)
+{
+	const uint8* const flagA = work;
+	const uint8* flagB = flagA + layout.flagABytes;
+	const uint8* const flagBEnd = flagB + layout.flagBBytes;
+	const uint32 blocks = layout.codedWidth / kMAKIBlockWidth;
+	uint8* planeRow = work + 2 * layout.codedPixels;
+	uint64 tile = 0;
+	for (uint32 band = 0; band < layout.codedHeight / kMAKIBandHeight; band++) {
+		for (uint32 block = 0; block < blocks; block++) {
+			for (uint32 side = 0; side < 2; side++, tile++) {
+				if ((flagA[tile >> 3] & (0x80 >> (tile & 7))) == 0)
+					continue;
+				if (flagBEnd - flagB < 2)
+					return B_NO_TRANSLATOR;
+				// The left tile takes the high nibbles, the right one the low.
+				const uint32 shift = side == 0 ? 0 : 4;
+				const uint8 nibbles[4] = {uint8(flagB[0] >> 4), uint8(flagB[0] & 0x0F),
+					uint8(flagB[1] >> 4), uint8(flagB[1] & 0x0F)};
+				flagB += 2;
+				for (uint32 row = 0; row < kMAKIBandHeight; row++)
+					planeRow[row * blocks + block] |= uint8((nibbles[row] << 4) >> shift);
+			}
+		}
+		planeRow += kMAKIBandHeight * blocks;
+	}
+	return B_OK;
+}
+
+// The flag plane and the pixel data into the index plane at 3N. Each
+// plane byte covers 16 pixels of a row: their coded values XOR the 16
+// indices xorRows rows above (zeros above the first rows).
+status_t decode_indices(uint8* work, const MAKILayout& layout, uint32 xorRows)
+{
+	static const uint8 kZeroRow[kMAKIBlockWidth] = {};
+	const uint64 pixels = layout.codedPixels;
+	const uint8* data = work + layout.flagABytes + layout.flagBBytes;
+	const uint8* const dataEnd = work + layout.compressedBytes;
+	const uint8* plane = work + 2 * pixels;
+	uint8* indices = work + 3 * pixels;
+	const size_t xorDistance = size_t(xorRows) * layout.codedWidth;
+	const uint32 blocks = layout.codedWidth / kMAKIBlockWidth;
+	for (uint32 y = 0; y < layout.codedHeight; y++) {
+		const bool belowFirstRows = y >= xorRows;
+		for (uint32 block = 0; block < blocks; block++, indices += kMAKIBlockWidth) {
+			const uint8* above = belowFirstRows ? indices - xorDistance : kZeroRow;
+			const uint8 pairs = *plane++;
+			uint8 values[kMAKIBlockWidth] = {};
+			if (pairs != 0) {
+				if (dataEnd - data < std::popcount(pairs))
+					return B_NO_TRANSLATOR;
+				for (uint32 pair = 0; pair < 8; pair++) {
+					if (pairs & (0x80 >> pair)) {
+						values[2 * pair] = uint8(*data >> 4);
+						values[2 * pair + 1] = uint8(*data & 0x0F);
+						data++;
+					}
+				}
+			}
+			for (uint32 k = 0; k < kMAKIBlockWidth; k++)
+				indices[k] = values[k] ^ above[k];
+		}
+	}
+	return B_OK;
+}
+
+status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows)
+{
+	uint8 headerBytes[kMAKIHeaderSize];
+	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
+	const MAKIHeader header = parse_header(headerBytes);
+	const bool doubled = doubling_decision((header.extFlags & kMAKIExt200Lines) != 0);
+
+	MAKILayout layout;
+	HG_TRY(plan_layout(header, &layout));
+	TranslatorBitmap bitmap;
+	HG_TRY(reader_bitmap_header(header.xStart, header.yStart, layout.width, layout.height,
+		doubled, &bitmap));
+	HG_TRY(begin_bitmap_stream(bitmap, out));
+
+	HG_TRY(allocate_work_buffer(&wb, 4 * layout.codedPixels));
+	uint32 table[kColourTableCapacity];
+	HG_TRY(read_colour_table(in, table, kMAKIColourCount));
+	HG_TRY(read_exactly(in, wb, size_t(layout.compressedBytes)));
+	HG_TRY(expand_flags(wb, layout));
+	HG_TRY(decode_indices(wb, layout, xorRows));
+	indices_to_pixels(wb, size_t(layout.codedPixels), table);
+	return emit_rows(out, wb, 0, 4 * size_t(layout.codedWidth), layout.height, bitmap.rowBytes,
+		doubled);
+}
+
+}  // namespace
+
+status_t ReadMAKI(BPositionIO* in, BPositionIO* out, BMessage* /*ioExtension*/)
+{
+	// The signature alone tells the formats apart, whatever type the host
+	// reported.
+	uint8 block[kSignatureBlockSize];
+	HG_TRY(read_exactly(in, block, sizeof block));
+	switch (maki_variant_letter(block)) {
+		case 'a':
+			return read_maki01(in, out, kMAKI01AXorRows);
+		case 'b':
+			return read_maki01(in, out, kMAKI01BXorRows);
+	}
+	if (std::memcmp(block, kMAGSignature, kSignatureSize) == 0)
+		return read_mag(in, out, block);
 	return B_NO_TRANSLATOR;
 }

@@ -1,0 +1,40 @@
+#include "colour_table.h"
+
+#include <cstring>
+
+#include "status.h"
+#include "stream_io.h"
+
+status_t read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count)
+{
+	std::memset(table, 0, kColourTableCapacity * sizeof table[0]);
+	uint8* bytes = reinterpret_cast<uint8*>(table);
+	HG_TRY(read_exactly(in, bytes, 3 * count));
+	// Widened in place from the last entry down: entry i is read from
+	// bytes 3i to 3i + 2 before anything is stored at 4i or above.
+	for (size_t i = count; i-- > 0;) {
+		const uint8* entry = bytes + 3 * i;
+		const uint8 pixel[4] = {entry[2], entry[0], entry[1], 0};
+		std::memcpy(bytes + 4 * i, pixel, 4);
+	}
+	return B_OK;
+}
+
+void indices_to_pixels(uint8* work, size_t count, const uint32 table[kColourTableCapacity])
+{
+	const uint8* indices = work + 3 * count;
+	uint8* pixels = work;
+	// Eight indices are loaded before their 32 pixel bytes are stored; the
+	// stores end below the next indices as long as eight remain.
+	size_t i = 0;
+	for (; i + 8 <= count; i += 8) {
+		uint8 group[8];
+		std::memcpy(group, indices + i, 8);
+		uint32 out[8];
+		for (size_t k = 0; k < 8; k++)
+			out[k] = table[group[k]];
+		std::memcpy(pixels + 4 * i, out, sizeof out);
+	}
+	for (; i < count; i++)
+		std::memcpy(pixels + 4 * i, &table[indices[i]], 4);
+}

@@ -1,0 +1,19 @@
+// Colour tables as MAKI and MAG files store them, three bytes an entry
+// (green, red, blue), and the step both readers end with: colour indices
+// turned into B_RGB32 pixels.
+#pragma once
+
+#include "../kits/support/position_io.h"
+
+// Every index value a byte can hold has an entry, so that no index read
+// from a file can reach outside the table; entries the file does not
+// define stay black.
+constexpr size_t kColourTableCapacity = 256;
+
+// Reads count entries (at most kColourTableCapacity) into table as
+// B_RGB32 pixels: blue, green, red and 0 in memory order.
+status_t read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count);
+
+// Turns the count colour indices at work + 3 * count into count pixels at
+// work, in place: pixel i only ever covers indices already converted.
+void indices_to_pixels(uint8* work, size_t count, const uint32 table[kColourTableCapacity]);
