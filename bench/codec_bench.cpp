@@ -168,8 +168,9 @@ public:
 		ConsoleReporter::Finalize();
 		std::printf("\nTargets\n");
 		int failed = 0;
-		for (const auto& [name, counters] : fRuns) {
-			auto value = [&](const char* key) { return double(counters.at(key)); };
+		for (const auto& run : fRuns) {
+			const std::string& name = run.first;
+			auto value = [&run](const char* key) { return double(run.second.at(key)); };
 			if (name.starts_with("decode/") && name.ends_with("4096x4096/manual_time"))
 				failed += Check(name, "time vs baseline", value("x_base"), "<=", 3.0);
 			if (name.starts_with("encode/"))
