@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "addon/exports.h"
@@ -28,6 +29,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+const std::string kFailure = kFailurePrefix;
 
 status_t translate(BPositionIO* in, uint32 inType, uint32 outType, BPositionIO* out)
 {
@@ -77,10 +80,17 @@ void run_case(benchmark::State& state, const Case& c)
 		OutputBuffer out;
 		status_t status = translate(&in, inType, outType, &out);
 		if (status != B_OK) {
-			state.SkipWithError(("translation failed: " + std::string(status_text(status))).c_str());
+			state.SkipWithError((kFailure + "translation failed: " + status_text(status)).c_str());
 			return;
 		}
 		outputSize = out.Length();
+		// A decoder that is fast but wrong measures nothing.
+		if (inType != B_TRANSLATOR_BITMAP
+			&& (outputSize != inputs.bitmap.size()
+				|| std::memcmp(out.Data(), inputs.bitmap.data(), outputSize) != 0)) {
+			state.SkipWithError((kFailure + "the decoded picture differs from the drawn one").c_str());
+			return;
+		}
 	}
 	const double peak = double(hg_peak_heap_bytes() - heldBefore);
 	const double extra = peak - double(c.workBufferSize) - double(outputSize);
@@ -107,7 +117,7 @@ void run_case(benchmark::State& state, const Case& c)
 	}
 	const double megapixels = double(c.width) * c.height / 1e6;
 	const double runs = double(state.iterations());
-	state.counters["MP/s"] = benchmark::Counter(megapixels, benchmark::Counter::kIsIterationInvariantRate);
+	state.counters["MP/s"] = megapixels * runs / codecSeconds;
 	state.counters["base_MP/s"] = megapixels * runs / baselineSeconds;
 	state.counters["x_base"] = codecSeconds / baselineSeconds;
 	state.counters["peak_MB"] = peak / 1e6;
@@ -155,13 +165,20 @@ std::vector<Case> cases()
 // The console table, then the targets with the figures that decide them.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
+	TargetReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
 	void ReportRuns(const std::vector<Run>& runs) override
 	{
 		ConsoleReporter::ReportRuns(runs);
-		for (const Run& run : runs)
+		for (const Run& run : runs) {
 			if (!run.error_occurred)
 				fRuns[run.benchmark_name()] = run.counters;
+			else if (run.error_message.starts_with(kFailure))
+				fFailures++;
+		}
 	}
+
+	int Failures() const { return fFailures; }
 
 	void Finalize() override
 	{
@@ -191,6 +208,7 @@ private:
 	}
 
 	std::map<std::string, benchmark::UserCounters> fRuns;
+	int fFailures = 0;
 };
 
 }  // namespace
@@ -209,5 +227,5 @@ int main(int argc, char** argv)
 	TargetReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
-	return 0;
+	return reporter.Failures() == 0 ? 0 : 1;
 }

@@ -58,7 +58,7 @@ static TestInputs make_inputs(Picture picture, uint32 width, uint32 height)
 	if (status == B_OK)
 		inputs.mag.assign(out.Data(), out.Data() + out.Length());
 	else
-		inputs.magProblem = std::string("the MAG writer failed: ") + status_text(status);
+		inputs.magProblem = std::string(kFailurePrefix) + "the MAG writer failed: " + status_text(status);
 
 	// The photograph's dither repeats every four rows, which the XOR of
 	// MAKI01B cancels; flat pictures code as well either way.

@@ -8,6 +8,9 @@
 
 #include "test_images.h"
 
+// Starts the messages of faults, as against inputs a format cannot hold.
+constexpr char kFailurePrefix[] = "FAILED: ";
+
 enum class InputKind { kBitmap, kMAG, kMAKI };
 
 struct TestInputs {
