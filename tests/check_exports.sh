@@ -5,9 +5,7 @@ set -euo pipefail
 addon=$1
 expected="GetConfigMessage Identify MakeConfig Translate inputFormats outputFormats translatorInfo translatorName translatorVersion"
 actual=$(nm -D --defined-only "$addon" | awk '{print $3}' | sort | tr '\n' ' ' | sed 's/ $//')
-# Until the settings view is part of the add-on, its two symbols are absent.
-without_config="Identify Translate inputFormats outputFormats translatorInfo translatorName translatorVersion"
-if [ "$actual" != "$expected" ] && [ "$actual" != "$without_config" ]; then
+if [ "$actual" != "$expected" ]; then
 	echo "exported: $actual"
 	echo "expected: $expected"
 	exit 1

@@ -1,0 +1,29 @@
+#include "display_connection.h"
+
+#include <X11/Xlib.h>
+#include <cstdlib>
+#include <mutex>
+
+_XDisplay* open_display_connection(std::string* why)
+{
+	// Windows talk to the display from threads of their own.
+	static std::once_flag threads_enabled;
+	std::call_once(threads_enabled, [] { XInitThreads(); });
+
+	const char* name = std::getenv("DISPLAY");
+	if (name == nullptr || *name == '\0') {
+		if (why)
+			*why = "no display (DISPLAY is not set)";
+		return nullptr;
+	}
+	Display* display = XOpenDisplay(name);
+	if (display == nullptr && why)
+		*why = std::string("cannot open display \"") + name + "\"";
+	return display;
+}
+
+void close_display_connection(_XDisplay* display)
+{
+	if (display != nullptr)
+		XCloseDisplay(display);
+}

@@ -1,0 +1,30 @@
+// The settings view the add-on hands to its host: the add-on's name and
+// version, a box of radio buttons for each setting and two credit lines.
+// A click on a button changes its setting at once, with a beep.
+//
+// Without a display, a host drives the view with plain calls on its own
+// thread: view->MessageReceived(&message) with 'rmod' ("aspect_mode") or
+// 'wmod' ("encode_mode"), as the buttons would send them.
+#pragma once
+
+#include "../kits/interface/radio_button.h"
+#include "../kits/interface/view.h"
+
+// The messages the buttons send to the view, with the button's index.
+constexpr uint32 kReadModeMessage = 0x726D6F64;   // 'rmod'
+constexpr uint32 kWriteModeMessage = 0x776D6F64;  // 'wmod'
+constexpr const char* kReadModeField = "aspect_mode";
+constexpr const char* kWriteModeField = "encode_mode";
+
+class configview : public BView {
+public:
+	explicit configview(BRect frame);
+	~configview() override;
+
+	void MessageReceived(BMessage* message) override;
+	void AttachedToWindow() override;
+
+private:
+	BRadioButton* fReadModeButtons[2];
+	BRadioButton* fWriteModeButtons[2];
+};
