@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <poll.h>
-#include <set>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -14,17 +14,26 @@ namespace {
 constexpr uint32 kQuitNow = 0x5F515554;  // '_QUT'
 
 // The loopers that run threads of their own, so that the application can
-// end them all before it goes.
+// end them all before it goes. A looper whose loop has ended is marked as
+// closing while it deletes itself: nothing may be posted to it any more,
+// but it is waited for until it is gone.
 struct RunningLoopers {
 	std::mutex lock;
 	std::condition_variable changed;
-	std::set<BLooper*> loopers;
+	std::map<BLooper*, bool> loopers;  // looper, closing
 };
 
 RunningLoopers& running()
 {
 	static RunningLoopers* registry = new RunningLoopers;
 	return *registry;
+}
+
+void mark_closing(BLooper* looper)
+{
+	RunningLoopers& registry = running();
+	std::lock_guard guard(registry.lock);
+	registry.loopers[looper] = true;
 }
 
 void forget_running(BLooper* looper)
@@ -35,10 +44,14 @@ void forget_running(BLooper* looper)
 	registry.changed.notify_all();
 }
 
-void wait_until_gone(BLooper* looper)
+// Asks a looper to end unless it is ending already, then waits for it.
+void quit_and_wait(BLooper* looper)
 {
 	RunningLoopers& registry = running();
 	std::unique_lock guard(registry.lock);
+	auto found = registry.loopers.find(looper);
+	if (found != registry.loopers.end() && !found->second)
+		looper->PostMessage(kQuitNow);
 	registry.changed.wait(guard, [&] { return registry.loopers.count(looper) == 0; });
 }
 
@@ -48,8 +61,10 @@ void quit_running_loopers()
 {
 	RunningLoopers& registry = running();
 	std::unique_lock guard(registry.lock);
-	for (BLooper* looper : registry.loopers)
-		looper->PostMessage(kQuitNow);
+	for (auto [looper, closing] : registry.loopers) {
+		if (!closing)
+			looper->PostMessage(kQuitNow);
+	}
 	registry.changed.wait(guard, [&] { return registry.loopers.empty(); });
 }
 
@@ -64,6 +79,7 @@ BLooper::~BLooper()
 {
 	for (BHandler* handler : fHandlers)
 		handler->fLooper = nullptr;
+	std::lock_guard guard(fQueueLock);
 	for (int fd : fWakeFds) {
 		if (fd >= 0)
 			close(fd);
@@ -78,7 +94,7 @@ thread_id BLooper::Run()
 	{
 		RunningLoopers& registry = running();
 		std::lock_guard guard(registry.lock);
-		registry.loopers.insert(this);
+		registry.loopers[this] = false;
 	}
 	std::lock_guard guard(fQueueLock);
 	std::thread thread(&BLooper::ThreadMain, this);
@@ -94,6 +110,7 @@ void BLooper::ThreadMain()
 		LoopStarted();
 	}
 	Loop();
+	mark_closing(this);
 	LoopEnded();
 	delete this;
 	forget_running(this);
@@ -109,8 +126,7 @@ void BLooper::Quit()
 		fQuitting = true;
 		return;
 	}
-	PostMessage(kQuitNow);
-	wait_until_gone(this);
+	quit_and_wait(this);
 }
 
 bool BLooper::QuitRequested() { return true; }
@@ -127,15 +143,21 @@ status_t BLooper::PostMessage(const BMessage* message, BHandler* handler)
 		return B_BAD_VALUE;
 	if (handler != nullptr && handler->Looper() != this)
 		return B_BAD_VALUE;
-	{
-		std::lock_guard guard(fQueueLock);
-		fQueue.push_back(Envelope{*message, handler ? handler : this});
-	}
-	WakeUp();
+	// The wake-up is written under the queue's lock, so that a looper that
+	// ends on this very message cannot go before the poster is done with it.
+	std::lock_guard guard(fQueueLock);
+	fQueue.push_back(Envelope{*message, handler ? handler : this});
+	WakeUpLocked();
 	return B_OK;
 }
 
 void BLooper::WakeUp()
+{
+	std::lock_guard guard(fQueueLock);
+	WakeUpLocked();
+}
+
+void BLooper::WakeUpLocked()
 {
 	if (fWakeFds[1] >= 0) {
 		char byte = 1;

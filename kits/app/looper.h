@@ -71,6 +71,7 @@ private:
 		BHandler* handler;
 	};
 	bool NextMessage(Envelope* envelope);
+	void WakeUpLocked();
 	void ThreadMain();
 
 	mutable std::recursive_mutex fLock;
