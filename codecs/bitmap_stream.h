@@ -33,5 +33,15 @@ status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out);
 status_t emit_rows(BPositionIO* out, const uint8* image, size_t firstPixelOffset,
 	size_t rowStride, uint32 rowCount, uint32 rowBytes, bool doubled);
 
+// A reader's last step, for an image decoded to a plane of colour indices
+// (rows planeStride bytes apart): the width indices of each row from
+// firstColumn on become pixels in rowBuffer, which is then written once,
+// or twice in a row when doubled. rowBuffer holds 4 * width bytes and may
+// share the plane's buffer if it lies 3 * width bytes or more below the
+// plane; only the rows' own pixels are ever converted.
+status_t emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeStride,
+	size_t firstColumn, uint32 width, uint32 rowCount, bool doubled,
+	const uint32 table[256], uint8* rowBuffer);
+
 // The writer's start: reads the header and accepts only B_RGB32.
 status_t read_bitmap_header(BPositionIO* in, TranslatorBitmap* header);

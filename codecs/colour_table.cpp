@@ -20,18 +20,19 @@ status_t read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], 
 	return B_OK;
 }
 
-void indices_to_pixels(uint8* work, size_t count, const uint32 table[kColourTableCapacity])
+void indices_to_pixels(const uint8* indices, size_t count, uint8* pixels,
+	const uint32 table[kColourTableCapacity])
 {
-	const uint8* indices = work + 3 * count;
-	uint8* pixels = work;
-	// Eight indices are loaded before their 32 pixel bytes are stored; the
-	// stores end below the next indices as long as eight remain.
+	// A group of indices is loaded before its pixels are stored; with the
+	// pixels 3 * count or more below, the stores still end below the next
+	// group.
+	constexpr size_t kGroup = 16;
 	size_t i = 0;
-	for (; i + 8 <= count; i += 8) {
-		uint8 group[8];
-		std::memcpy(group, indices + i, 8);
-		uint32 out[8];
-		for (size_t k = 0; k < 8; k++)
+	for (; i + kGroup <= count; i += kGroup) {
+		uint8 group[kGroup];
+		std::memcpy(group, indices + i, kGroup);
+		uint32 out[kGroup];
+		for (size_t k = 0; k < kGroup; k++)
 			out[k] = table[group[k]];
 		std::memcpy(pixels + 4 * i, out, sizeof out);
 	}

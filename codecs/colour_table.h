@@ -14,6 +14,9 @@ constexpr size_t kColourTableCapacity = 256;
 // B_RGB32 pixels: blue, green, red and 0 in memory order.
 status_t read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count);
 
-// Turns the count colour indices at work + 3 * count into count pixels at
-// work, in place: pixel i only ever covers indices already converted.
-void indices_to_pixels(uint8* work, size_t count, const uint32 table[kColourTableCapacity]);
+// Turns count colour indices into count B_RGB32 pixels. The pixels may
+// lie below the indices in the same buffer, as long as
+// pixels + 3 * count <= indices: every store then ends below the indices
+// still to be read.
+void indices_to_pixels(const uint8* indices, size_t count, uint8* pixels,
+	const uint32 table[kColourTableCapacity]);

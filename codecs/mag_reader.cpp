@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "../addon/buffer_slots.h"
 #include "../kits/support/byte_order.h"
@@ -36,9 +38,9 @@ MAGHeader parse_header(const uint8 bytes[kMAGHeaderSize])
 	return header;
 }
 
-// Where the parts of a file lie: the coded area and the three areas, each
-// with the bytes kept of it. Offsets count from the MAG header's first
-// byte.
+// Where the parts of a file lie: the coded area, and the three areas with
+// their offsets (from the MAG header's first byte) and the bytes kept of
+// each.
 struct MAGLayout {
 	uint32 colourCount;      // E
 	uint32 unitPixels;       // K
@@ -46,15 +48,16 @@ struct MAGLayout {
 	uint32 codedWidth;       // W
 	uint32 codedHeight;      // D
 	uint64 codedPixels;      // N
-	uint64 flagABytes;       // the bytes the flag A bits of all rows fill
-	uint64 flagBBytes;
-	uint64 areaBytes;        // flag A, flag B and pixel data as kept
+	struct Area { uint64 offset, bytes; } flagA, flagB, pixels;
+	uint64 areaBytes;        // all three as kept
 };
 
 // Checks everything the header alone can show to be wrong, before any
-// output is written. A file may leave gaps between its parts (each area
-// starts at its own offset); an offset that points back into the colour
-// table or an earlier area is malformed.
+// output is written. Each area starts at its own offset, so a file may
+// leave gaps between its parts; an offset that points back into the
+// colour table or an earlier area is malformed. Flag A keeps the bytes
+// its rows' bits fill (with the zero byte that makes it even), flag B its
+// flagBSize bytes; whatever lies beyond them up to the next area is a gap.
 status_t plan_layout(const MAGHeader& header, MAGLayout* layout)
 {
 	if (header.xStart > header.xEnd || header.yStart > header.yEnd)
@@ -72,99 +75,187 @@ status_t plan_layout(const MAGHeader& header, MAGLayout* layout)
 
 	// One flag A bit per flag byte, two units to a flag byte.
 	const uint64 flagBits = layout->codedPixels / (2 * layout->unitPixels);
-	layout->flagABytes = (flagBits + 7) / 8;
+	const uint64 flagABytes = (flagBits + 7) / 8;
 	const uint64 tableEnd = kMAGHeaderSize + 3 * layout->colourCount;
-	const uint64 flagAEnd = uint64(header.flagAOffset) + layout->flagABytes;
-	if (header.flagAOffset < tableEnd || header.flagBOffset < flagAEnd
+	if (header.flagAOffset < tableEnd || header.flagBOffset < header.flagAOffset + flagABytes
 		|| header.pixelOffset < header.flagBOffset)
 		return B_NO_TRANSLATOR;
-	layout->flagBBytes = std::min<uint64>(header.pixelOffset - header.flagBOffset, header.flagBSize);
-	layout->areaBytes = layout->flagABytes + layout->flagBBytes + header.pixelSize;
+	const uint64 flagAEven = flagABytes + flagABytes % 2;
+	layout->flagA = {header.flagAOffset,
+		std::min<uint64>(header.flagBOffset - header.flagAOffset, flagAEven)};
+	layout->flagB = {header.flagBOffset,
+		std::min<uint64>(header.pixelOffset - header.flagBOffset, header.flagBSize)};
+	layout->pixels = {header.pixelOffset, header.pixelSize};
+	layout->areaBytes = layout->flagA.bytes + layout->flagB.bytes + layout->pixels.bytes;
 	// The areas share the work buffer with the planes decoded from them.
 	if (layout->areaBytes > 2 * layout->codedPixels)
 		return B_NO_TRANSLATOR;
 	return B_OK;
 }
 
-// Reads the three areas to the start of the work buffer, each from its
-// own offset, dropping whatever lies between them. The stream stands at
-// the end of the colour table.
-status_t read_areas(BPositionIO* in, const MAGHeader& header, const MAGLayout& layout,
-	uint8* work)
+// Reads the three areas to the start of the work buffer, one after the
+// other, dropping the gaps between them; areas that adjoin in the file
+// arrive with one read. The stream stands at the end of the colour table.
+status_t read_areas(BPositionIO* in, const MAGLayout& layout, uint8* work)
 {
-	struct Area { uint64 offset, bytes; };
-	const Area areas[] = {{header.flagAOffset, layout.flagABytes},
-		{header.flagBOffset, layout.flagBBytes}, {header.pixelOffset, header.pixelSize}};
+	const MAGLayout::Area areas[] = {layout.flagA, layout.flagB, layout.pixels};
 	uint64 position = kMAGHeaderSize + 3 * layout.colourCount;
-	for (const Area& area : areas) {
-		HG_TRY(skip_exactly(in, area.offset - position));
-		HG_TRY(read_exactly(in, work, size_t(area.bytes)));
-		work += area.bytes;
-		position = area.offset + area.bytes;
+	size_t next = 0;
+	while (next < std::size(areas)) {
+		HG_TRY(skip_exactly(in, areas[next].offset - position));
+		uint64 run = areas[next].bytes;
+		position = areas[next].offset + run;
+		for (next++; next < std::size(areas) && areas[next].offset == position; next++) {
+			run += areas[next].bytes;
+			position += areas[next].bytes;
+		}
+		HG_TRY(read_exactly(in, work, size_t(run)));
+		work += run;
 	}
 	return B_OK;
 }
 
-// Rebuilds the index plane from the areas. The unit flags of a row are
-// expanded as the row is decoded, from the running flag bytes kept in the
-// flag row; units of K index bytes are copied whole.
+// The cursors of the unit decoding, each with the end of its region.
+struct UnitCursors {
+	const uint8* flagA;
+	uint64 flagBit;
+	const uint8* flagB;
+	const uint8* flagBEnd;
+	const uint8* data;
+	const uint8* dataEnd;
+	uint8* unit;
+};
+
+// A unit's K index bytes as one value.
+template <uint32 K>
+using UnitValue = std::conditional_t<K == 4, uint32, uint16>;
+
+// What a literal unit's two bytes become: at 16 colours four index bytes
+// (the nibbles, high first), at 256 colours the two bytes as they are.
+template <uint32 K>
+struct LiteralTable {
+	uint16 nibbles[256];
+	LiteralTable()
+	{
+		for (uint32 b = 0; b < 256; b++) {
+			const uint8 pair[2] = {uint8(b >> 4), uint8(b & 0x0F)};
+			std::memcpy(&nibbles[b], pair, 2);
+		}
+	}
+	UnitValue<K> expand(const uint8* data) const
+	{
+		uint8 bytes[K];
+		if constexpr (K == 4) {
+			std::memcpy(bytes, &nibbles[data[0]], 2);
+			std::memcpy(bytes + 2, &nibbles[data[1]], 2);
+		} else {
+			std::memcpy(bytes, data, 2);
+		}
+		UnitValue<K> value;
+		std::memcpy(&value, bytes, K);
+		return value;
+	}
+};
+
+template <uint32 K>
+UnitValue<K> load_unit(const uint8* p)
+{
+	UnitValue<K> value;
+	std::memcpy(&value, p, K);
+	return value;
+}
+
+// Decodes one coded row: the flag bytes are brought up to date from flag
+// A and flag B, and each of the row's units is copied from its copy
+// position or taken from the pixel data. The row that checks nothing is
+// used only where every copy source lies inside the plane and enough
+// flag B and pixel bytes remain for any flags; both give the same
+// indices.
+template <uint32 K, bool kChecked>
+status_t decode_row(UnitCursors& cursors, uint8* flagRow, uint32 columns, const uint8* plane,
+	const size_t back[16], const LiteralTable<K>& literals)
+{
+	UnitCursors c = cursors;
+	// The unit just written, kept at hand: copies from one unit to the
+	// left come in long runs and would otherwise wait on each store.
+	UnitValue<K> previous = c.unit > plane ? load_unit<K>(c.unit - K) : 0;
+	for (uint32 j = 0; j < columns; j++, c.flagBit++) {
+		if (c.flagA[c.flagBit >> 3] & (0x80 >> (c.flagBit & 7))) {
+			if (kChecked && c.flagB == c.flagBEnd)
+				return B_NO_TRANSLATOR;
+			flagRow[j] ^= *c.flagB++;
+		}
+		const uint8 flags[2] = {uint8(flagRow[j] >> 4), uint8(flagRow[j] & 0x0F)};
+		for (uint8 flag : flags) {
+			UnitValue<K> value;
+			if constexpr (kChecked) {
+				if (flag != 0) {
+					if (size_t(c.unit - plane) < back[flag])
+						return B_NO_TRANSLATOR;
+					value = load_unit<K>(c.unit - back[flag]);
+				} else {
+					if (c.dataEnd - c.data < 2)
+						return B_NO_TRANSLATOR;
+					value = literals.expand(c.data);
+					c.data += 2;
+				}
+			} else {
+				// Both candidates are formed and one kept, so that the choice
+				// can be made without a branch; back[0] is 0, so flag 0 reads
+				// the unit itself.
+				const UnitValue<K> copied = flag == 1 ? previous : load_unit<K>(c.unit - back[flag]);
+				const UnitValue<K> literal = literals.expand(c.data);
+				value = flag != 0 ? copied : literal;
+				c.data += flag != 0 ? 0 : 2;
+			}
+			std::memcpy(c.unit, &value, K);
+			previous = value;
+			c.unit += K;
+		}
+	}
+	cursors = c;
+	return B_OK;
+}
+
+// Rebuilds the index plane from the areas, row by row. The running flag
+// bytes live in the flag row, which is still zero at the start: it stands
+// for the all-zero row above the first.
 template <uint32 K>
 status_t decode_units(uint8* work, const MAGLayout& layout)
 {
 	const uint32 width = layout.codedWidth;
 	const uint64 pixels = layout.codedPixels;
-	const uint8* flagA = work;
-	const uint8* flagB = flagA + layout.flagABytes;
-	const uint8* const flagBEnd = flagB + layout.flagBBytes;
-	const uint8* data = flagBEnd;
-	const uint8* const dataEnd = work + layout.areaBytes;
-	// Still zero: it stands for the all-zero row above the first.
+	UnitCursors c;
+	c.flagA = work;
+	c.flagBit = 0;
+	c.flagB = c.flagA + layout.flagA.bytes;
+	c.flagBEnd = c.flagB + layout.flagB.bytes;
+	c.data = c.flagBEnd;
+	c.dataEnd = work + layout.areaBytes;
 	uint8* const flagRow = work + 5 * pixels / 2;
 	uint8* const plane = work + 3 * pixels;
+	c.unit = plane;
 
 	// A copy of flag f reads the unit back[f] bytes before its own, which
 	// must not lie before the plane's first byte.
 	size_t back[16];
-	for (size_t f = 0; f < 16; f++)
+	size_t farthest = 0;
+	for (size_t f = 0; f < 16; f++) {
 		back[f] = size_t(-(int64(mag_dy[f]) * width + int64(mag_dx[f]) * K));
-
-	// Nibble pairs of a 16-colour literal byte, as two index bytes.
-	uint8 nibbles[256][2];
-	for (uint32 b = 0; b < 256; b++) {
-		nibbles[b][0] = uint8(b >> 4);
-		nibbles[b][1] = uint8(b & 0x0F);
+		farthest = std::max(farthest, back[f]);
 	}
+	static const LiteralTable<K> literals;
 
 	const uint32 columns = width / (2 * K);
-	uint64 flagBit = 0;
-	uint8* unit = plane;
+	const size_t rowLiteralBytes = 2 * size_t(width / K);
 	for (uint32 y = 0; y < layout.codedHeight; y++) {
-		for (uint32 j = 0; j < columns; j++, flagBit++) {
-			if (flagA[flagBit >> 3] & (0x80 >> (flagBit & 7))) {
-				if (flagB == flagBEnd)
-					return B_NO_TRANSLATOR;
-				flagRow[j] ^= *flagB++;
-			}
-			const uint8 flagPair = flagRow[j];
-			for (uint8 flag : {uint8(flagPair >> 4), uint8(flagPair & 0x0F)}) {
-				if (flag != 0) {
-					if (size_t(unit - plane) < back[flag])
-						return B_NO_TRANSLATOR;
-					std::memcpy(unit, unit - back[flag], K);
-				} else {
-					if (dataEnd - data < 2)
-						return B_NO_TRANSLATOR;
-					if constexpr (K == 4) {
-						std::memcpy(unit, nibbles[data[0]], 2);
-						std::memcpy(unit + 2, nibbles[data[1]], 2);
-					} else {
-						std::memcpy(unit, data, 2);
-					}
-					data += 2;
-				}
-				unit += K;
-			}
-		}
+		const bool roomy = size_t(c.unit - plane) >= farthest
+			&& size_t(c.flagBEnd - c.flagB) >= columns
+			&& size_t(c.dataEnd - c.data) >= rowLiteralBytes;
+		if (roomy)
+			HG_TRY((decode_row<K, false>(c, flagRow, columns, plane, back, literals)));
+		else
+			HG_TRY((decode_row<K, true>(c, flagRow, columns, plane, back, literals)));
 	}
 	return B_OK;
 }
@@ -196,14 +287,12 @@ status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[
 	HG_TRY(allocate_work_buffer(&wb, 4 * layout.codedPixels));
 	uint32 table[kColourTableCapacity];
 	HG_TRY(read_colour_table(in, table, layout.colourCount));
-	HG_TRY(read_areas(in, header, layout, wb));
+	HG_TRY(read_areas(in, layout, wb));
 	if (layout.unitPixels == 4)
 		HG_TRY(decode_units<4>(wb, layout));
 	else
 		HG_TRY(decode_units<2>(wb, layout));
-	indices_to_pixels(wb, size_t(layout.codedPixels), table);
-
-	const size_t rowStride = 4 * size_t(layout.codedWidth);
-	return emit_rows(out, wb, 4 * size_t(header.xStart - layout.alignedStart), rowStride,
-		layout.codedHeight, bitmap.rowBytes, doubled);
+	const uint8* plane = wb + 3 * layout.codedPixels;
+	return emit_index_rows(out, plane, layout.codedWidth, header.xStart - layout.alignedStart,
+		bitmap.rowBytes / 4, layout.codedHeight, doubled, table, wb);
 }

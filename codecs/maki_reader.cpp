@@ -161,9 +161,9 @@ status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows)
 	HG_TRY(read_exactly(in, wb, size_t(layout.compressedBytes)));
 	HG_TRY(expand_flags(wb, layout));
 	HG_TRY(decode_indices(wb, layout, xorRows));
-	indices_to_pixels(wb, size_t(layout.codedPixels), table);
-	return emit_rows(out, wb, 0, 4 * size_t(layout.codedWidth), layout.height, bitmap.rowBytes,
-		doubled);
+	const uint8* plane = wb + 3 * layout.codedPixels;
+	return emit_index_rows(out, plane, layout.codedWidth, 0, layout.width, layout.height, doubled,
+		table, wb);
 }
 
 }  // namespace

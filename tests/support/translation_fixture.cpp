@@ -1,5 +1,7 @@
 #include "translation_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -18,6 +20,26 @@ TranslationResult translate_bytes(const std::vector<uint8>& data, uint32 inType,
 	result.output = out.Contents();
 	result.outputSize = uint64(out.Size());
 	return result;
+}
+
+DecodedBitmap decode_to_bitmap(const std::vector<uint8>& data, uint32 inType)
+{
+	TranslationResult result = translate_bytes(data, inType, B_TRANSLATOR_BITMAP);
+	DecodedBitmap decoded;
+	decoded.status = result.status;
+	decoded.parsed = parse_bitmap_stream(result.output, &decoded.header, &decoded.image);
+	return decoded;
+}
+
+void expect_bitmap(const DecodedBitmap& decoded, const BitmapImage& expected)
+{
+	ASSERT_EQ(decoded.status, B_OK);
+	ASSERT_TRUE(decoded.parsed);
+	EXPECT_EQ(decoded.image.left, expected.left);
+	EXPECT_EQ(decoded.image.top, expected.top);
+	EXPECT_EQ(decoded.image.width, expected.width);
+	EXPECT_EQ(decoded.image.height, expected.height);
+	EXPECT_TRUE(decoded.image.pixels == expected.pixels) << "pixels differ";
 }
 
 ReadModeScope::ReadModeScope(int8 mode) : fSaved(rmode.load())

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kits/support/support_defs.h"
+#include "support/bitmap_fixture.h"
 
 struct TranslationResult {
 	status_t status = B_OK;
@@ -14,6 +15,19 @@ struct TranslationResult {
 
 // Translates data, reported as inType, to outType.
 TranslationResult translate_bytes(const std::vector<uint8>& data, uint32 inType, uint32 outType);
+
+// A translation to a bitmap stream, and the stream taken apart.
+struct DecodedBitmap {
+	status_t status = B_OK;
+	TranslatorBitmap header{};
+	BitmapImage image;
+	bool parsed = false;  // the output is a well-formed stream of packed rows
+};
+
+DecodedBitmap decode_to_bitmap(const std::vector<uint8>& data, uint32 inType);
+
+// Expects a successful translation to exactly the image, bounds included.
+void expect_bitmap(const DecodedBitmap& decoded, const BitmapImage& expected);
 
 // Sets the read setting for the life of the object, then restores it.
 class ReadModeScope {

@@ -1,0 +1,285 @@
+// The MAG branch of the decoder entry.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "addon/exports.h"
+#include "kits/support/byte_order.h"
+#include "support/mag_encoder.h"
+#include "support/recording_stream.h"
+#include "support/translation_fixture.h"
+
+namespace {
+
+constexpr uint32 kMAKI = 0x4D414B49;
+constexpr uint32 kMAG = 0x4D414720;
+
+DecodedBitmap decode(const std::vector<uint8>& file, uint32 reported = kMAG)
+{
+	return decode_to_bitmap(file, reported);
+}
+
+// A translation on recording streams, for the calls it makes.
+struct Recorded {
+	status_t status;
+	RecordingStream in, out;
+};
+
+void run_recorded(Recorded* run, uint32 reported = kMAG)
+{
+	translator_info info{};
+	info.type = reported;
+	run->status = Translate(&run->in, &info, nullptr, B_TRANSLATOR_BITMAP, &run->out);
+}
+
+}  // namespace
+
+TEST(MAGReader, FormatExample)
+{
+	// 8 x 2 pixels at 16 colours, the second row a copy of the first.
+	IndexImage image = make_index_image(8, 2, 16);
+	const uint8 row[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+	for (int32 y = 0; y < 2; y++)
+		std::memcpy(&image.at(0, y), row, 8);
+	MAGLayoutOffsets offsets;
+	const std::vector<uint8> file = encode_mag(image, {}, &offsets);
+	EXPECT_EQ(offsets.header, 32u);
+	EXPECT_EQ(offsets.flagAOffset, 80u);
+	EXPECT_EQ(offsets.flagBOffset, 82u);
+	EXPECT_EQ(offsets.flagBSize, 2u);
+	EXPECT_EQ(offsets.pixelOffset, 84u);
+	EXPECT_EQ(offsets.pixelSize, 4u);
+	const std::vector<uint8> areas(file.begin() + 32 + 80, file.end());
+	EXPECT_EQ(areas, (std::vector<uint8>{0x40, 0x00, 0x44, 0x00, 0x12, 0x34, 0x56, 0x78}));
+
+	DecodedBitmap decoded = decode(file);
+	expect_bitmap(decoded, expected_bitmap(image, 0, 0));
+	EXPECT_EQ(decoded.header.rowBytes, 32u);
+	EXPECT_EQ(decoded.header.dataSize, 64u);
+}
+
+TEST(MAGReader, ImagesOfEveryShapeRoundTrip)
+{
+	ReadModeScope scope(0);
+	struct Case { int32 width, height; uint16 xStart, yStart; };
+	const Case cases[] = {
+		{640, 400, 0, 0},
+		{8, 10, 3, 0},       // columns 3 to 10: coded 0 to 15 (16 colours), 0 to 11 (256)
+		{1, 5, 0, 0},        // one column: coded over 8 (16 colours) or 4 (256)
+		{1, 1, 7, 3},
+		{37, 33, 81, 7},     // a start column at no boundary, more than 16 rows
+		{384, 100, 80, 20},
+	};
+	for (const Case& c : cases) {
+		for (bool colours256 : {false, true}) {
+			SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.xStart
+				<< "," << c.yStart << (colours256 ? " 256" : " 16"));
+			const IndexImage image = patterned_index_image(c.width, c.height,
+				colours256 ? 256 : 16, uint32(c.width + c.height));
+			MAGOptions options;
+			options.colours256 = colours256;
+			options.xStart = c.xStart;
+			options.yStart = c.yStart;
+			DecodedBitmap decoded = decode(encode_mag(image, options));
+			expect_bitmap(decoded, expected_bitmap(image, c.xStart, c.yStart));
+			EXPECT_EQ(decoded.header.bounds.left, c.xStart);
+			EXPECT_EQ(decoded.header.bounds.right, c.xStart + c.width - 1);
+		}
+	}
+}
+
+TEST(MAGReader, EveryWayOfCodingUnitsDecodesAlike)
+{
+	// Copies that reach back across row ends take the indices from the end
+	// of an earlier row, as the plane lies in one run; literal-only files
+	// and files whose areas lie apart decode the same.
+	for (bool colours256 : {false, true}) {
+		const IndexImage image = patterned_index_image(24, 20, colours256 ? 256 : 16, 5);
+		const BitmapImage expected = expected_bitmap(image, 0, 0);
+		MAGOptions across, literal, gapped;
+		across.colours256 = literal.colours256 = gapped.colours256 = colours256;
+		across.copiesAcrossRows = true;
+		literal.literalsOnly = true;
+		gapped.gapBeforeFlagA = 7;
+		gapped.gapBeforeFlagB = 5000;
+		gapped.gapBeforePixels = 3;
+		for (const MAGOptions* options : {&across, &literal, &gapped}) {
+			SCOPED_TRACE(testing::Message() << colours256 << " " << (options - &across));
+			expect_bitmap(decode(encode_mag(image, *options)), expected);
+		}
+	}
+}
+
+TEST(MAGReader, CopyPositionsLeftOfTheRowStart)
+{
+	// 16 colours, 8 pixels a row: two units. The first unit of a row copies
+	// with flag 1 the last unit of the row above, with flag 5 the last unit
+	// of the row two above.
+	IndexImage image = make_index_image(8, 3, 16);
+	const uint8 rows[3][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {5, 6, 7, 8, 9, 9, 9, 9},
+		{5, 6, 7, 8, 1, 1, 1, 1}};
+	for (int32 y = 0; y < 3; y++)
+		std::memcpy(&image.at(0, y), rows[y], 8);
+	MAGOptions options;
+	options.unitFlags = {0, 0, 1, 0, 5, 0};
+	MAGLayoutOffsets offsets;
+	std::vector<uint8> file = encode_mag(image, options, &offsets);
+	EXPECT_EQ(offsets.pixelSize, 2u * 4u);
+	expect_bitmap(decode(file), expected_bitmap(image, 0, 0));
+}
+
+TEST(MAGReader, SetFlagABitWithZeroDeltaKeepsTheFlags)
+{
+	IndexImage image = patterned_index_image(16, 4, 16, 3);
+	MAGLayoutOffsets offsets;
+	MAGOptions options;
+	options.literalsOnly = true;
+	std::vector<uint8> file = encode_mag(image, options, &offsets);
+	// All flags 0: flag A is zero. Setting every bit with deltas of 0
+	// changes nothing.
+	const size_t flagA = offsets.header + offsets.flagAOffset;
+	ASSERT_EQ(offsets.flagBSize, 0u);
+	file[flagA] = 0xFF;
+	std::vector<uint8> deltas(8, 0);
+	file.insert(file.begin() + long(offsets.header + offsets.flagBOffset), deltas.begin(),
+		deltas.end());
+	store_le32(file.data() + offsets.header + 20, 8);
+	store_le32(file.data() + offsets.header + 24, offsets.pixelOffset + 8);
+	expect_bitmap(decode(file), expected_bitmap(image, 0, 0));
+}
+
+TEST(MAGReader, CommentsOfAnyLength)
+{
+	const IndexImage image = patterned_index_image(16, 4, 16, 8);
+	struct Case { std::string comment, userName; size_t byteReads; };
+	const Case cases[] = {
+		{"", "suite", 0},
+		{"x", "suite", 1},
+		{std::string(5000, 'c'), "suite", 5000},
+		{"made on a machine", std::string("us\x1A" "er"), 17},  // 0x1A in userName: not the end
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.comment.size());
+		MAGOptions options;
+		options.comment = c.comment;
+		options.userName = c.userName;
+		Recorded run{B_OK, RecordingStream(encode_mag(image, options)), RecordingStream()};
+		run_recorded(&run);
+		ASSERT_EQ(run.status, B_OK);
+		size_t oneByteReads = 0;
+		for (const auto& call : run.in.Calls())
+			oneByteReads += call.call == RecordingStream::Call::kRead && call.size == 1;
+		EXPECT_EQ(oneByteReads, c.byteReads);
+		TranslatorBitmap header;
+		BitmapImage decoded;
+		ASSERT_TRUE(parse_bitmap_stream(run.out.Contents(), &header, &decoded));
+		EXPECT_TRUE(decoded.pixels == expected_bitmap(image, 0, 0).pixels);
+	}
+}
+
+TEST(MAGReader, TwoHundredLineImagesUnderBothSettings)
+{
+	struct Case { int8 mode; bool flag; bool doubled; uint16 yStart; };
+	const Case cases[] = {
+		{1, true, true, 10}, {0, true, false, 10}, {1, false, false, 10},
+		// Doubled as 16-bit values, row 40000 would wrap to 14464.
+		{1, true, true, 40000},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << "rmode " << int(c.mode) << " flag " << c.flag
+			<< " from row " << c.yStart);
+		ReadModeScope scope(c.mode);
+		const IndexImage image = patterned_index_image(12, 2, 256, 4);
+		MAGOptions options;
+		options.colours256 = true;
+		options.yStart = c.yStart;
+		options.lines200 = c.flag;
+		DecodedBitmap decoded = decode(encode_mag(image, options));
+		expect_bitmap(decoded, expected_bitmap(image, 0, c.yStart, c.doubled));
+		const uint32 rows = c.doubled ? 4 : 2;
+		EXPECT_EQ(decoded.header.bounds.top, c.doubled ? 2 * c.yStart : c.yStart);
+		EXPECT_EQ(decoded.header.bounds.bottom, float(decoded.header.bounds.top + rows - 1));
+		EXPECT_EQ(decoded.header.dataSize, 48u * rows);
+	}
+}
+
+TEST(MAGReader, MalformedFilesAreRefused)
+{
+	ReadModeScope scope(1);
+	const IndexImage image = patterned_index_image(40, 24, 16, 6);
+	MAGLayoutOffsets at;
+	const std::vector<uint8> good = encode_mag(image, {}, &at);
+	const size_t header = at.header;
+	auto patched16 = [&](size_t field, uint16 value) {
+		std::vector<uint8> file = good;
+		store_le16(file.data() + header + field, value);
+		return file;
+	};
+	auto patched32 = [&](size_t field, uint32 value) {
+		std::vector<uint8> file = good;
+		store_le32(file.data() + header + field, value);
+		return file;
+	};
+	auto tall = [&](uint16 xEnd, uint16 yEnd) {
+		std::vector<uint8> file = patched16(8, xEnd);
+		store_le16(file.data() + header + 10, yEnd);
+		return file;
+	};
+	MAGOptions aboveFirstRow;
+	aboveFirstRow.unitFlags.assign(size_t(at.codedWidth / 4) * 24, 0);
+	aboveFirstRow.unitFlags[3] = 4;  // one row up, from the first row
+	const std::vector<uint8> copyAbove = encode_mag(image, aboveFirstRow);
+
+	struct Case { const char* name; std::vector<uint8> file; bool headerWritten; };
+	const Case cases[] = {
+		// Refused from the header alone: nothing reaches the output.
+		{"columns reversed", patched16(4, 41), false},
+		{"rows reversed", patched16(6, 25), false},
+		{"flag A inside the colour table", patched32(12, at.flagAOffset - 1), false},
+		{"flag A too short for its rows", patched32(16, at.flagAOffset + 14), false},
+		{"flag B before flag A", patched32(16, at.flagAOffset - 2), false},
+		{"pixel data before flag B", patched32(24, at.flagBOffset - 1), false},
+		{"areas beyond 2N", patched32(28, 40 * 24 * 2), false},
+		{"work buffer past 32 bits", tall(65535, 65535), false},
+		{"file ends in the comment", std::vector<uint8>(good.begin(), good.begin() + 31), false},
+		{"file ends in the header", std::vector<uint8>(good.begin(), good.begin() + 60), false},
+		// Found while decoding: the output keeps its size and header.
+		{"flag B runs out", patched32(20, at.flagBSize - 2), true},
+		{"pixel data runs out", patched32(28, at.pixelSize - 2), true},
+		{"copy from above the first row", copyAbove, true},
+		{"file ends in the areas", std::vector<uint8>(good.begin(), good.end() - 1), true},
+		{"file ends in the colour table", std::vector<uint8>(good.begin(), good.begin() + 70), true},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Recorded run{B_OK, RecordingStream(c.file), RecordingStream()};
+		run_recorded(&run);
+		EXPECT_EQ(run.status, B_NO_TRANSLATOR);
+		if (c.headerWritten) {
+			EXPECT_EQ(run.out.Contents().size(), 32u);
+			EXPECT_EQ(run.out.Size(), off_t(32 + 40 * 24 * 4));
+		} else {
+			EXPECT_TRUE(run.out.Calls().empty());
+		}
+	}
+}
+
+TEST(MAGReader, StreamErrorsPassUnchanged)
+{
+	const std::vector<uint8> file = encode_mag(patterned_index_image(16, 4, 16, 1));
+	// Reads: signature block, header, colour table, and the three areas,
+	// which adjoin, in one.
+	for (size_t read : {0u, 1u, 2u, 3u}) {
+		SCOPED_TRACE(read);
+		Recorded run{B_OK, RecordingStream(file), RecordingStream()};
+		run.in.FailCall(read, RecordingStream::Failure::kError, B_PERMISSION_DENIED);
+		run_recorded(&run, kMAKI);
+		EXPECT_EQ(run.status, B_PERMISSION_DENIED);
+		EXPECT_EQ(run.in.CountCalls(RecordingStream::Call::kRead), read + 1);
+	}
+	Recorded run{B_OK, RecordingStream(file), RecordingStream()};
+	run.out.FailCall(0, RecordingStream::Failure::kError, B_NOT_ALLOWED);  // SetSize
+	run_recorded(&run);
+	EXPECT_EQ(run.status, B_NOT_ALLOWED);
+	EXPECT_TRUE(run.out.Contents().empty());
+}
