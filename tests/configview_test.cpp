@@ -219,6 +219,19 @@ TEST_F(ConfigView, AttachingShowsTheCurrentSettings)
 			EXPECT_EQ(button->Target(), view);
 		window->Quit();
 	}
+
+	// Attached again after a change, the view shows the change.
+	rmode = 1;
+	wmode = 1;
+	configview* view = nullptr;
+	BWindow* window = AttachedView(&view);
+	ASSERT_NE(view, nullptr);
+	ASSERT_TRUE(window->RemoveChild(view));
+	rmode = 2;
+	wmode = 0;
+	window->AddChild(view);
+	EXPECT_EQ(Values(view), (std::vector<int32>{0, 0, 1, 0}));
+	window->Quit();
 	EXPECT_EQ(beeps, 0);
 }
 

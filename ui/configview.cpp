@@ -51,12 +51,13 @@ BBox* make_mode_box(const ModeBox& spec, BRadioButton* buttons[2])
 	return box;
 }
 
+// Each button is set explicitly, so that a view attached again after a
+// change shows the setting and not what it showed before.
 void show_setting(BView* target, BRadioButton* const buttons[2], int8 value)
 {
 	for (int8 i = 0; i < 2; i++) {
 		buttons[i]->SetTarget(target);
-		if (value == i)
-			buttons[i]->SetValue(B_CONTROL_ON);
+		buttons[i]->SetValue(value == i ? B_CONTROL_ON : B_CONTROL_OFF);
 	}
 }
 

@@ -197,6 +197,8 @@ void BWindow::LoopStarted()
 	if (display == nullptr) {
 		std::fprintf(stderr, "%s: cannot show the window \"%s\": %s\n",
 			program_invocation_short_name, fTitle.c_str(), why.c_str());
+		// Nobody could ever close a window that never appeared.
+		PostMessage(B_QUIT_REQUESTED);
 		return;
 	}
 	thread_display = display;

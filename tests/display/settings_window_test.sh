@@ -42,15 +42,32 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 
-"$app" 2>"$work/stderr" &
-app_pid=$!
+# Starts the application and finds its one window.
+start_app() {
+	"$app" 2>"$work/stderr" &
+	app_pid=$!
+	window=$(timeout 30 xdotool search --sync --onlyvisible --name '^MAKI Settings$' | head -1) \
+		|| fail "no window titled \"MAKI Settings\" appeared"
+	local count
+	count=$(xdotool search --onlyvisible --name '^MAKI Settings$' | wc -l)
+	[ "$count" -eq 1 ] || fail "$count windows titled \"MAKI Settings\", expected one"
+	[ "$(xdotool getwindowpid "$window")" = "$app_pid" ] || fail "the window belongs to another process"
+}
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^MAKI Settings$' | head -1) \
-	|| fail "no window titled \"MAKI Settings\" appeared"
-count=$(xdotool search --onlyvisible --name '^MAKI Settings$' | wc -l)
-[ "$count" -eq 1 ] || fail "$count windows titled \"MAKI Settings\", expected one"
-[ "$(xdotool getwindowpid "$window")" = "$app_pid" ] || fail "the window belongs to another process"
+# Closes the window as the window manager would; the application ends
+# with it, successfully.
+close_app() {
+	"$close_window" "$window"
+	local status=0
+	wait "$app_pid" || status=$?
+	app_pid=""
+	[ "$status" -eq 0 ] || fail "the application ended with status $status"
+	if xdotool search --name '^MAKI Settings$' >/dev/null 2>&1; then
+		fail "the window is still there"
+	fi
+}
 
+start_app
 geometry=$(xwininfo -id "$window")
 field() { echo "$geometry" | sed -n "s/^ *$1: *//p"; }
 [ "$(field 'Absolute upper-left X')" = 100 ] || fail "window at x $(field 'Absolute upper-left X')"
@@ -102,12 +119,10 @@ cp "$work/after_16colors.png" "$artefacts/settings_window.png"
 xdotool key Tab Tab space
 expect_screen after_keys "off on on off"
 
-"$close_window" "$window"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the application ended with status $status"
-if xdotool search --name '^MAKI Settings$' >/dev/null 2>&1; then
-	fail "the window is still there"
-fi
-echo "settings window: placed, sized, clicked, typed into and closed"
+close_app
+
+# The choices lasted only as long as the application.
+start_app
+expect_screen restarted "off on off on"
+close_app
+echo "settings window: placed, sized, clicked, typed into, closed and started afresh"
