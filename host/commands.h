@@ -1,0 +1,33 @@
+// The command's subcommands. Each returns the exit status: 0 when
+// everything succeeded, 1 when any file failed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../kits/translation/translator_roster.h"
+#include "conversion.h"
+
+constexpr int kAllSucceeded = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kUsageError = 2;
+
+// Prints "translate: FILE: reason" on standard error.
+void report_failure(const std::string& file, const std::string& reason);
+
+int convert_one(const TranslatorRoster& roster, const ConversionRequest& request);
+
+struct BatchRequest {
+	std::vector<std::string> inputs;
+	std::string folder;
+	ImageType type;
+	uint32 fit = 0;
+	unsigned jobs = 1;
+};
+
+int convert_batch(const TranslatorRoster& roster, const BatchRequest& request);
+
+int identify_files(const TranslatorRoster& roster, const std::vector<std::string>& files);
+
+int list_translators(const TranslatorRoster& roster, const std::vector<std::string>& folders,
+	const std::vector<std::string>& problems);

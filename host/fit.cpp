@@ -1,0 +1,61 @@
+#include "fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "../codecs/bitmap_stream.h"
+#include "../codecs/status.h"
+#include "../codecs/stream_io.h"
+
+status_t fit_bitmap(MemoryIO& in, uint32 maxSide, MemoryIO* out)
+{
+	HG_TRY(status_t(std::min<off_t>(in.Seek(0, SEEK_SET), 0)));
+	TranslatorBitmap header;
+	HG_TRY(read_bitmap_header(&in, &header));
+	const double widthValue = std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1;
+	const double heightValue = std::trunc(header.bounds.bottom) - std::trunc(header.bounds.top) + 1;
+	if (!(widthValue >= 1 && heightValue >= 1 && widthValue <= 1 << 30 && heightValue <= 1 << 30))
+		return B_NO_TRANSLATOR;
+	const uint64 width = uint64(widthValue);
+	const uint64 height = uint64(heightValue);
+	if (header.rowBytes < 4 * width || uint64(in.Contents().size()) < kBitmapHeaderSize + header.rowBytes * height)
+		return B_NO_TRANSLATOR;
+	const uint8* pixels = in.Contents().data() + kBitmapHeaderSize;
+
+	const uint64 longest = std::max(width, height);
+	const double scale = longest > maxSide ? double(maxSide) / double(longest) : 1.0;
+	const uint64 newWidth = std::max<uint64>(1, uint64(std::lround(double(width) * scale)));
+	const uint64 newHeight = std::max<uint64>(1, uint64(std::lround(double(height) * scale)));
+
+	TranslatorBitmap fitted = header;
+	fitted.bounds = BRect(0, 0, float(newWidth - 1), float(newHeight - 1));
+	fitted.rowBytes = uint32(4 * newWidth);
+	fitted.dataSize = uint32(fitted.rowBytes * newHeight);
+	HG_TRY(begin_bitmap_stream(fitted, out));
+
+	std::vector<uint8> row(fitted.rowBytes);
+	for (uint64 y = 0; y < newHeight; y++) {
+		const uint64 top = y * height / newHeight;
+		const uint64 bottom = std::max(top + 1, (y + 1) * height / newHeight);
+		for (uint64 x = 0; x < newWidth; x++) {
+			const uint64 left = x * width / newWidth;
+			const uint64 right = std::max(left + 1, (x + 1) * width / newWidth);
+			uint64 sums[3] = {0, 0, 0};
+			for (uint64 sy = top; sy < bottom; sy++) {
+				const uint8* source = pixels + sy * header.rowBytes + left * 4;
+				for (uint64 sx = left; sx < right; sx++, source += 4) {
+					sums[0] += source[0];
+					sums[1] += source[1];
+					sums[2] += source[2];
+				}
+			}
+			const uint64 count = (bottom - top) * (right - left);
+			for (int channel = 0; channel < 3; channel++)
+				row[x * 4 + uint64(channel)] = uint8((sums[channel] + count / 2) / count);
+			row[x * 4 + 3] = 0;
+		}
+		HG_TRY(write_exactly(out, row.data(), row.size()));
+	}
+	return B_OK;
+}

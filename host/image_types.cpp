@@ -1,0 +1,42 @@
+#include "image_types.h"
+
+#include <strings.h>
+
+#include "../kits/translation/png/png_format.h"
+
+namespace {
+
+const ImageType kTypes[] = {
+	{"png", ".png", kPNGType, "PNG"},
+	{"mag", ".mag", four_cc("MAG "), "MAG"},
+	{"bits", ".bits", B_TRANSLATOR_BITMAP, "bitmap stream"},
+};
+
+}  // namespace
+
+std::optional<ImageType> image_type_named(const std::string& name)
+{
+	for (const ImageType& type : kTypes) {
+		if (strcasecmp(name.c_str(), type.name) == 0)
+			return type;
+	}
+	return std::nullopt;
+}
+
+std::optional<ImageType> image_type_of_path(const std::string& path)
+{
+	size_t dot = path.rfind('.');
+	size_t slash = path.rfind('/');
+	if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+		return std::nullopt;
+	for (const ImageType& type : kTypes) {
+		if (strcasecmp(path.c_str() + dot, type.extension) == 0)
+			return type;
+	}
+	return std::nullopt;
+}
+
+std::string image_type_choices()
+{
+	return "png, mag or bits";
+}

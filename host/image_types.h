@@ -1,0 +1,20 @@
+// The output types the command offers, by name and by file extension.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "../kits/support/support_defs.h"
+
+struct ImageType {
+	const char* name;       // as --type takes it: "png", "mag", "bits"
+	const char* extension;  // with the dot
+	uint32 code;            // the translator type code
+	const char* label;      // for messages: "PNG", "MAG", "bitmap stream"
+};
+
+std::optional<ImageType> image_type_named(const std::string& name);
+// From a path's extension, case ignored.
+std::optional<ImageType> image_type_of_path(const std::string& path);
+// "png, mag or bits", for usage messages.
+std::string image_type_choices();

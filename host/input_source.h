@@ -1,0 +1,34 @@
+// An input opened for translation: a file, or standard input for "-".
+// Hosts put the stream back to its start after identification, so
+// anything that cannot seek (a pipe, a terminal) is read into memory
+// first.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+#include "watched_stream.h"
+
+class InputSource {
+public:
+	// On failure, the reason a person reads.
+	std::optional<std::string> Open(const std::string& path);
+
+	WatchedStream& Stream() { return *fWatched; }
+	// Device and inode of a file, to recognise it as an output; empty for
+	// data that was read into memory.
+	std::optional<struct stat> FileStatus() const { return fStatus; }
+
+private:
+	std::optional<std::string> ReadAll(int fd);
+
+	std::unique_ptr<BPositionIO> fStream;
+	std::unique_ptr<WatchedStream> fWatched;
+	std::optional<struct stat> fStatus;
+};
+
+// The system's text for an error number, beginning in lower case as the
+// rest of a message does.
+std::string error_text(int error);

@@ -1,0 +1,15 @@
+// The two directions of the PNG translator. Both read and write their
+// streams forwards from where they stand and return a status: a stream's
+// own error unchanged, B_NO_MEMORY when the heap runs out, and
+// B_NO_TRANSLATOR for data that is short, damaged or not what it claims.
+#pragma once
+
+#include "../../support/position_io.h"
+
+// Any PNG (every colour type, depth and interlacing) into a B_RGB32
+// bitmap stream; transparency is dropped, 16-bit samples are scaled.
+status_t DecodePNG(BPositionIO* in, BPositionIO* out);
+
+// A B_RGB32 bitmap stream into a PNG: indexed when the image has at most
+// 256 colours, RGB otherwise.
+status_t EncodePNG(BPositionIO* in, BPositionIO* out);

@@ -1,0 +1,135 @@
+// A bitmap stream into PNG. The whole image is read first, because the
+// choice between an indexed and an RGB file needs all of its colours.
+//
+// As in the decoder, nothing between setjmp and libpng's long jump owns
+// memory through a destructor.
+#include <cmath>
+#include <csetjmp>
+#include <cstdlib>
+
+#include "../../../codecs/bitmap_stream.h"
+#include "../../../codecs/stream_io.h"
+#include "png_codec.h"
+#include "png_glue.h"
+#include "png_palette.h"
+
+namespace {
+
+struct Geometry {
+	uint32 width = 0;
+	uint32 height = 0;
+	size_t rowBytes = 0;
+};
+
+// Bounds are inclusive and become integers by truncation; the rows must
+// hold the pixels the bounds promise.
+bool geometry_of(const TranslatorBitmap& header, Geometry* geometry)
+{
+	const BRect& b = header.bounds;
+	if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right)
+		|| !std::isfinite(b.bottom))
+		return false;
+	const double width = std::trunc(double(b.right)) - std::trunc(double(b.left)) + 1;
+	const double height = std::trunc(double(b.bottom)) - std::trunc(double(b.top)) + 1;
+	if (width < 1 || height < 1 || width > double(1u << 30) || height > double(1u << 30))
+		return false;
+	geometry->width = uint32(width);
+	geometry->height = uint32(height);
+	geometry->rowBytes = header.rowBytes;
+	return uint64(header.rowBytes) >= 4 * uint64(geometry->width)
+		&& uint64(header.dataSize) >= uint64(header.rowBytes) * geometry->height;
+}
+
+int depth_for(size_t colorCount)
+{
+	if (colorCount <= 2)
+		return 1;
+	if (colorCount <= 4)
+		return 2;
+	if (colorCount <= 16)
+		return 4;
+	return 8;
+}
+
+}  // namespace
+
+status_t EncodePNG(BPositionIO* in, BPositionIO* out)
+{
+	TranslatorBitmap header;
+	status_t status = read_bitmap_header(in, &header);
+	if (status != B_OK)
+		return status;
+	Geometry geometry;
+	if (!geometry_of(header, &geometry))
+		return B_NO_TRANSLATOR;
+	const uint64 imageSize = uint64(geometry.rowBytes) * geometry.height;
+	const uint64 pixelCount = uint64(geometry.width) * geometry.height;
+	if (imageSize > SIZE_MAX)
+		return B_NO_MEMORY;
+
+	uint8* pixels = static_cast<uint8*>(std::malloc(size_t(imageSize)));
+	uint8* indices = static_cast<uint8*>(std::malloc(size_t(pixelCount)));
+	Palette* palette = static_cast<Palette*>(std::malloc(sizeof(Palette)));
+	auto release = [&] {
+		std::free(pixels);
+		std::free(indices);
+		std::free(palette);
+	};
+	if (pixels == nullptr || indices == nullptr || palette == nullptr) {
+		release();
+		return B_NO_MEMORY;
+	}
+	status = read_exactly(in, pixels, size_t(imageSize));
+	if (status != B_OK) {
+		release();
+		return status;
+	}
+	const bool indexed = collect_palette(pixels, geometry.width, geometry.height,
+		geometry.rowBytes, palette, indices);
+
+	PNGContext context;
+	context.stream = out;
+	png_structp png = create_png_writer(&context);
+	png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+	if (info == nullptr) {
+		png_destroy_write_struct(&png, nullptr);
+		release();
+		return B_NO_MEMORY;
+	}
+	if (setjmp(png_jmpbuf(png))) {
+		png_destroy_write_struct(&png, &info);
+		release();
+		return context.Result();
+	}
+
+	if (indexed) {
+		png_color entries[kMaxPaletteColors];
+		for (size_t i = 0; i < palette->count; i++) {
+			entries[i].red = png_byte(palette->colors[i] >> 16);
+			entries[i].green = png_byte(palette->colors[i] >> 8);
+			entries[i].blue = png_byte(palette->colors[i]);
+		}
+		png_set_IHDR(png, info, geometry.width, geometry.height, depth_for(palette->count),
+			PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+			PNG_FILTER_TYPE_DEFAULT);
+		png_set_PLTE(png, info, entries, int(palette->count));
+		png_write_info(png, info);
+		// One index per byte in memory; libpng packs them to the depth.
+		png_set_packing(png);
+		for (uint32 y = 0; y < geometry.height; y++)
+			png_write_row(png, indices + size_t(y) * geometry.width);
+	} else {
+		png_set_IHDR(png, info, geometry.width, geometry.height, 8, PNG_COLOR_TYPE_RGB,
+			PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+		png_write_info(png, info);
+		png_set_bgr(png);
+		png_set_filler(png, 0, PNG_FILLER_AFTER);
+		for (uint32 y = 0; y < geometry.height; y++)
+			png_write_row(png, pixels + size_t(y) * geometry.rowBytes);
+	}
+	png_write_end(png, nullptr);
+
+	png_destroy_write_struct(&png, &info);
+	release();
+	return B_OK;
+}
