@@ -3,11 +3,8 @@
 #pragma once
 
 #include "../kits/support/position_io.h"
+#include "../kits/translation/bitmap_header.h"
 #include "../kits/translation/translation_defs.h"
-
-// Serialises a header in stream order (big-endian), and back.
-void bitmap_header_to_bytes(const TranslatorBitmap& header, uint8 bytes[kBitmapHeaderSize]);
-TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize]);
 
 // The doubling decision of a reader, taken once per translation: rows of
 // an image made for a 200-line screen are written twice when the read

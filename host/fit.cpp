@@ -4,24 +4,26 @@
 #include <cmath>
 #include <vector>
 
-#include "../codecs/bitmap_stream.h"
 #include "../codecs/status.h"
 #include "../codecs/stream_io.h"
+#include "../kits/translation/bitmap_header.h"
 
-status_t fit_bitmap(MemoryIO& in, uint32 maxSide, MemoryIO* out)
+status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, MemoryIO* out)
 {
-	HG_TRY(status_t(std::min<off_t>(in.Seek(0, SEEK_SET), 0)));
-	TranslatorBitmap header;
-	HG_TRY(read_bitmap_header(&in, &header));
+	const std::vector<uint8>& stream = in.Contents();
+	if (stream.size() < kBitmapHeaderSize)
+		return B_NO_TRANSLATOR;
+	TranslatorBitmap header = bitmap_header_from_bytes(stream.data());
 	const double widthValue = std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1;
 	const double heightValue = std::trunc(header.bounds.bottom) - std::trunc(header.bounds.top) + 1;
-	if (!(widthValue >= 1 && heightValue >= 1 && widthValue <= 1 << 30 && heightValue <= 1 << 30))
+	if (header.colors != B_RGB32 || !(widthValue >= 1 && heightValue >= 1)
+		|| widthValue > 1 << 30 || heightValue > 1 << 30)
 		return B_NO_TRANSLATOR;
 	const uint64 width = uint64(widthValue);
 	const uint64 height = uint64(heightValue);
-	if (header.rowBytes < 4 * width || uint64(in.Contents().size()) < kBitmapHeaderSize + header.rowBytes * height)
+	if (header.rowBytes < 4 * width || stream.size() < kBitmapHeaderSize + header.rowBytes * height)
 		return B_NO_TRANSLATOR;
-	const uint8* pixels = in.Contents().data() + kBitmapHeaderSize;
+	const uint8* pixels = stream.data() + kBitmapHeaderSize;
 
 	const uint64 longest = std::max(width, height);
 	const double scale = longest > maxSide ? double(maxSide) / double(longest) : 1.0;
@@ -32,7 +34,9 @@ status_t fit_bitmap(MemoryIO& in, uint32 maxSide, MemoryIO* out)
 	fitted.bounds = BRect(0, 0, float(newWidth - 1), float(newHeight - 1));
 	fitted.rowBytes = uint32(4 * newWidth);
 	fitted.dataSize = uint32(fitted.rowBytes * newHeight);
-	HG_TRY(begin_bitmap_stream(fitted, out));
+	uint8 headerBytes[kBitmapHeaderSize];
+	bitmap_header_to_bytes(fitted, headerBytes);
+	HG_TRY(write_exactly(out, headerBytes, sizeof headerBytes));
 
 	std::vector<uint8> row(fitted.rowBytes);
 	for (uint64 y = 0; y < newHeight; y++) {
@@ -51,8 +55,8 @@ status_t fit_bitmap(MemoryIO& in, uint32 maxSide, MemoryIO* out)
 				}
 			}
 			const uint64 count = (bottom - top) * (right - left);
-			for (int channel = 0; channel < 3; channel++)
-				row[x * 4 + uint64(channel)] = uint8((sums[channel] + count / 2) / count);
+			for (uint64 channel = 0; channel < 3; channel++)
+				row[x * 4 + channel] = uint8((sums[channel] + count / 2) / count);
 			row[x * 4 + 3] = 0;
 		}
 		HG_TRY(write_exactly(out, row.data(), row.size()));

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "../codecs/bitmap_stream.h"
+#include "../kits/translation/bitmap_header.h"
 #include "commands.h"
 #include "failure_reasons.h"
 #include "header_sink.h"

@@ -7,8 +7,8 @@
 #include <csetjmp>
 #include <cstdlib>
 
-#include "../../../codecs/bitmap_stream.h"
 #include "../../../codecs/stream_io.h"
+#include "../bitmap_header.h"
 #include "png_codec.h"
 #include "png_glue.h"
 #include "png_palette.h"
@@ -55,10 +55,13 @@ int depth_for(size_t colorCount)
 
 status_t EncodePNG(BPositionIO* in, BPositionIO* out)
 {
-	TranslatorBitmap header;
-	status_t status = read_bitmap_header(in, &header);
+	uint8 headerBytes[kBitmapHeaderSize];
+	status_t status = read_exactly(in, headerBytes, sizeof headerBytes);
 	if (status != B_OK)
 		return status;
+	const TranslatorBitmap header = bitmap_header_from_bytes(headerBytes);
+	if (header.colors != B_RGB32)
+		return B_NO_TRANSLATOR;
 	Geometry geometry;
 	if (!geometry_of(header, &geometry))
 		return B_NO_TRANSLATOR;
