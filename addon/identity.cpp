@@ -32,17 +32,6 @@ namespace {
 
 constexpr size_t kHeadSize = 32;
 
-void fill_info(translator_info* outInfo, InputFormatRow row)
-{
-	const translation_format& format = inputFormats[row];
-	outInfo->type = format.type;
-	outInfo->translator = 0;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	std::snprintf(outInfo->MIME, sizeof outInfo->MIME, "%s", format.MIME);
-}
-
 }  // namespace
 
 status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
@@ -60,7 +49,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 		uint32 colors = load_be32(area + 24);
 		if (colors != B_RGB32)
 			return B_NO_TRANSLATOR;
-		fill_info(outInfo, kBitmapRow);
+		describe_format(outInfo, inputFormats[kBitmapRow]);
 		std::snprintf(outInfo->name, sizeof outInfo->name, "%s, type %d",
 			inputFormats[kBitmapRow].name, int(colors));
 		return B_OK;
@@ -69,7 +58,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 	char makiLetter = maki_variant_letter(area);
 	if (makiLetter != 0) {
 		HG_TRY(read_exactly(inSource, later, kMAKIHeaderSize));
-		fill_info(outInfo, kMAKIRow);
+		describe_format(outInfo, inputFormats[kMAKIRow]);
 		std::snprintf(outInfo->name, sizeof outInfo->name, "%s, type %c (%d colors)",
 			inputFormats[kMAKIRow].name, makiLetter, 16);
 		return B_OK;
@@ -84,7 +73,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 	}
 	HG_TRY(read_exactly(inSource, later, kMAGHeaderSize));
 	int colors = (later[3] & kScreenMode256Colors) ? 256 : 16;
-	fill_info(outInfo, kMAGRow);
+	describe_format(outInfo, inputFormats[kMAGRow]);
 	std::snprintf(outInfo->name, sizeof outInfo->name, "%s, (%d colors)",
 		inputFormats[kMAGRow].name, colors);
 	return B_OK;

@@ -64,8 +64,9 @@ std::vector<std::string> translator_folders()
 	const std::string here = program_folder();
 	for (const char* relative : {"translators", HG_TRANSLATORS_FROM_PROGRAM}) {
 		std::string folder = here + "/" + relative;
+		char resolved[PATH_MAX];
 		if (is_folder(folder))
-			folders.push_back(folder);
+			folders.push_back(::realpath(folder.c_str(), resolved) ? resolved : folder);
 	}
 	if (folders.empty())
 		folders.push_back(here + "/translators");

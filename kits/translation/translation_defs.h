@@ -2,6 +2,8 @@
 // stream header through which all image translators meet.
 #pragma once
 
+#include <cstdio>
+
 #include "../support/rect.h"
 #include "../support/support_defs.h"
 
@@ -42,6 +44,18 @@ struct translator_info {
 	char name[B_TRANSLATOR_NAME_LENGTH];
 	char MIME[B_MIME_TYPE_LENGTH];
 };
+
+// What identification reports from the format table row it matched; the
+// name is the translator's to write.
+inline void describe_format(translator_info* info, const translation_format& format)
+{
+	info->type = format.type;
+	info->translator = 0;
+	info->group = format.group;
+	info->quality = format.quality;
+	info->capability = format.capability;
+	std::snprintf(info->MIME, sizeof info->MIME, "%s", format.MIME);
+}
 
 // The 32-byte header in front of every bitmap stream; big-endian on the
 // stream, host order in memory.

@@ -7,21 +7,9 @@
 #include "../../../codecs/status.h"
 #include "../../../codecs/stream_io.h"
 #include "../../support/byte_order.h"
-#include "../translator_addon.h"
+#include "../translator_exports.h"
 #include "png_codec.h"
 #include "png_format.h"
-
-#define TRANSLATOR_EXPORT extern "C" __attribute__((visibility("default")))
-
-TRANSLATOR_EXPORT const char translatorName[];
-TRANSLATOR_EXPORT const char translatorInfo[];
-TRANSLATOR_EXPORT const int32 translatorVersion;
-TRANSLATOR_EXPORT const translation_format inputFormats[];
-TRANSLATOR_EXPORT const translation_format outputFormats[];
-TRANSLATOR_EXPORT status_t Identify(BPositionIO* inSource, const translation_format* inFormat,
-	BMessage* ioExtension, translator_info* outInfo, uint32 outType);
-TRANSLATOR_EXPORT status_t Translate(BPositionIO* inSource, const translator_info* inInfo,
-	BMessage* ioExtension, uint32 outType, BPositionIO* outDestination);
 
 const char translatorName[] = "PNG Images";
 const char translatorInfo[] = "PNG image translator: every colour type and depth in, "
@@ -62,16 +50,6 @@ const char* color_type_name(uint8 colorType)
 	}
 }
 
-void fill_info(translator_info* outInfo, const translation_format& format)
-{
-	outInfo->type = format.type;
-	outInfo->translator = 0;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	std::snprintf(outInfo->MIME, sizeof outInfo->MIME, "%s", format.MIME);
-}
-
 status_t copy_stream(BPositionIO* in, BPositionIO* out)
 {
 	std::vector<uint8> chunk(kCopyChunkSize);
@@ -98,7 +76,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 		const uint32 colors = load_be32(head + 24);
 		if (colors != B_RGB32)
 			return B_NO_TRANSLATOR;
-		fill_info(outInfo, inputFormats[1]);
+		describe_format(outInfo, inputFormats[1]);
 		std::snprintf(outInfo->name, sizeof outInfo->name, "%s, type %u", inputFormats[1].name,
 			unsigned(colors));
 		return B_OK;
@@ -113,7 +91,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 	if (load_be32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0
 		|| load_be32(chunk + 8) == 0 || load_be32(chunk + 12) == 0 || colorName == nullptr)
 		return B_NO_TRANSLATOR;
-	fill_info(outInfo, inputFormats[0]);
+	describe_format(outInfo, inputFormats[0]);
 	std::snprintf(outInfo->name, sizeof outInfo->name, "%s, %u-bit %s%s", inputFormats[0].name,
 		unsigned(depth), colorName, chunk[20] != 0 ? ", interlaced" : "");
 	return B_OK;

@@ -1,0 +1,11 @@
+# The translate command, end to end through the built program.
+if(TARGET translate)
+	foreach(case corpus_to_bits standard_streams batch failures usage identify_and_list
+			signals mime_and_thumbnailer install png_against_imagemagick)
+		add_test(NAME TranslateCommand.${case}
+			COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/translate_command.sh ${case})
+		set_tests_properties(TranslateCommand.${case} PROPERTIES
+			SKIP_RETURN_CODE 77
+			ENVIRONMENT "TRANSLATE=$<TARGET_FILE:translate>;SOURCE_DIR=${CMAKE_SOURCE_DIR};CORPUS_DIR=${HG_CORPUS_DIR};BUILD_DIR=${CMAKE_BINARY_DIR}")
+	endforeach()
+endif()

@@ -1,0 +1,363 @@
+#!/usr/bin/env bash
+# End-to-end tests of the translate command, run through the built program
+# on the project's samples and, when it is there, on the collection of
+# real files. Usage: translate_command.sh CASE. Exits 77 when a case
+# cannot run here (no collection, no ImageMagick).
+set -euo pipefail
+
+: "${TRANSLATE:?}" "${SOURCE_DIR:?}" "${CORPUS_DIR:?}" "${BUILD_DIR:?}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "skipped: $*"; exit 77; }
+translate() { "$TRANSLATE" "$@"; }
+
+# Runs a command and checks its exit status.
+expect_status() {
+	local want=$1; shift
+	local got=0
+	"$@" || got=$?
+	[ "$got" -eq "$want" ] || fail "exit status $got, not $want: $*"
+}
+
+need_corpus() {
+	[ -d "$CORPUS_DIR/mag" ] && [ -d "$CORPUS_DIR/made" ] || skip "no collection at $CORPUS_DIR"
+}
+
+# "FILE EXPECTED" for every file of the collection.
+corpus_pairs() {
+	local file
+	for file in "$CORPUS_DIR"/mag/*.mag; do
+		echo "$file $CORPUS_DIR/expected/$(basename "${file%.*}").bits"
+	done
+	for file in "$CORPUS_DIR"/made/*.mag "$CORPUS_DIR"/made/*.mki; do
+		echo "$file ${file%.*}.bits"
+	done
+}
+
+corpus_mag_files() {
+	ls "$CORPUS_DIR"/mag/*.mag "$CORPUS_DIR"/made/*.mag
+}
+
+# No hidden temporary file may be left in a folder.
+expect_no_temporaries() {
+	local left
+	left=$(find "$1" -maxdepth 1 -name '.*.??????' | head -n 1)
+	[ -z "$left" ] || fail "temporary file left behind: $left"
+}
+
+# The pixels of two images agree (both read back as bitmap streams).
+expect_same_pixels() {
+	translate convert "$1" "$work/a.bits"
+	translate convert "$2" "$work/b.bits"
+	cmp -s "$work/a.bits" "$work/b.bits" || fail "pixels differ: $1 and $2"
+}
+
+case_corpus_to_bits() {
+	need_corpus
+	local file expected count=0
+	while read -r file expected; do
+		translate convert "$file" out.bits
+		cmp -s out.bits "$expected" || fail "$file does not translate to $expected"
+		count=$((count + 1))
+	done < <(corpus_pairs)
+	[ "$count" -ge 18 ] || fail "only $count files in the collection"
+}
+
+case_standard_streams() {
+	need_corpus
+	local file=$CORPUS_DIR/made/wizard_256.mag
+	translate convert "$file" direct.png
+	translate convert --type png - - < "$file" > piped.png
+	cmp -s direct.png piped.png || fail "standard input and output give another PNG"
+	cat "$file" | translate convert - piped.bits
+	cmp -s piped.bits "$CORPUS_DIR/made/wizard_256.bits" || fail "a pipe gives other pixels"
+	translate convert --type bits piped.png - | translate convert --type png - - > again.png
+	cmp -s piped.png again.png || fail "PNG to bitmap stream to PNG through pipes"
+	[ "$(translate identify - < "$file")" = "-: MAG bitmap format, (256 colors), image/mag, 480x640" ] \
+		|| fail "identify of standard input"
+	# Standard output needs a type, and a failure sends nothing.
+	expect_status 2 translate convert "$file" -
+	echo "not an image" > junk.txt
+	expect_status 1 translate convert --type png junk.txt - > nothing.png
+	[ ! -s nothing.png ] || fail "a failed conversion wrote to standard output"
+}
+
+case_batch() {
+	need_corpus
+	mapfile -t files < <(corpus_mag_files)
+	translate convert -o batch -j 4 "${files[@]}" "$CORPUS_DIR"/made/*.mki > summary.txt
+	grep -qx "converted $(( ${#files[@]} + 2 )) of $(( ${#files[@]} + 2 )) files to PNG in batch" \
+		summary.txt || fail "summary: $(cat summary.txt)"
+	local file
+	for file in "${files[@]}" "$CORPUS_DIR"/made/*.mki; do
+		local png=batch/$(basename "${file%.*}").png
+		[ -f "$png" ] || fail "no $png"
+		translate convert "$png" one.bits
+		local expected=$CORPUS_DIR/expected/$(basename "${file%.*}").bits
+		[ -f "$expected" ] || expected=${file%.*}.bits
+		# PNG keeps no position, so only the rows are compared.
+		cmp -s <(tail -c +33 one.bits) <(tail -c +33 "$expected") \
+			|| fail "$png has other pixels than $expected"
+	done
+	expect_no_temporaries batch
+	# Into MAG and into bitmap streams, in a folder that does not exist yet.
+	translate convert -o deep/er/bits --type bits -j 4 "${files[@]}" > /dev/null
+	for file in "${files[@]}"; do
+		local expected=$CORPUS_DIR/expected/$(basename "${file%.*}").bits
+		[ -f "$expected" ] || expected=${file%.*}.bits
+		cmp -s "deep/er/bits/$(basename "${file%.*}").bits" "$expected" || fail "bits of $file"
+	done
+}
+
+case_failures() {
+	need_corpus
+	local good=$CORPUS_DIR/mag/lsp_title.mag
+	head -c 300 "$good" > short.mag
+	head -c 40 "$good" > cut_in_header.mag
+	echo "plain text, no image" > notes.mag
+	: > empty.mki
+	printf 'bits\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\4\0\0\0\0' > colours.bits
+	mkdir folder.mag out
+	# Existing outputs of the failing inputs must stay as they are.
+	echo "keep me" > out/short.png
+	echo "keep me too" > out/notes.png
+	chmod 0640 out/notes.png
+
+	local status=0
+	translate convert -o out -j 4 "$good" short.mag cut_in_header.mag notes.mag empty.mki \
+		colours.bits folder.mag missing.mag "$CORPUS_DIR/made/rose_A.mki" \
+		> summary.txt 2> errors.txt || status=$?
+	[ "$status" -eq 1 ] || fail "exit status $status with failing inputs"
+	expect_line() { grep -qxF "$1" errors.txt || fail "no line '$1' in: $(cat errors.txt)"; }
+	expect_line "translate: short.mag: the file ends early"
+	expect_line "translate: cut_in_header.mag: the file ends early"
+	expect_line "translate: notes.mag: not a MAKI, MAG or PNG image"
+	expect_line "translate: empty.mki: the file is empty"
+	expect_line "translate: colours.bits: the header is malformed"
+	expect_line "translate: folder.mag: it is a folder, not an image"
+	expect_line "translate: missing.mag: no such file or directory"
+	[ "$(wc -l < errors.txt)" -eq 7 ] || fail "more lines than failures: $(cat errors.txt)"
+	grep -qx "converted 2 of 9 files to PNG in out" summary.txt || fail "summary: $(cat summary.txt)"
+	[ "$(cat out/short.png)" = "keep me" ] || fail "an existing output was changed"
+	[ "$(cat out/notes.png)" = "keep me too" ] || fail "an existing output was changed"
+	[ "$(stat -c %a out/notes.png)" = 640 ] || fail "an existing output lost its mode"
+	for name in cut_in_header empty colours folder missing; do
+		[ ! -e "out/$name.png" ] || fail "output made for the failed $name"
+	done
+	[ -s out/lsp_title.png ] && [ -s out/rose_A.png ] || fail "good inputs were not converted"
+	expect_no_temporaries out
+
+	# A replaced file keeps its mode; a file is never its own output.
+	cp "$good" same.mag
+	chmod 0600 same.mag
+	expect_status 1 translate convert same.mag same.mag 2> own.txt
+	grep -qxF "translate: same.mag: the output same.mag is the input itself" own.txt \
+		|| fail "own output: $(cat own.txt)"
+	ln -s same.mag link.mag
+	expect_status 1 translate convert same.mag link.mag 2> /dev/null
+	cmp -s same.mag "$good" || fail "the input was changed"
+	translate convert "$good" same.png
+	chmod 0604 same.png
+	translate convert "$CORPUS_DIR/made/granite_16.mag" same.png
+	[ "$(stat -c %a same.png)" = 604 ] || fail "a replaced output lost its mode"
+
+	# Two inputs of one name would write one output: the second fails.
+	mkdir a b
+	cp "$good" a/x.mag
+	cp "$CORPUS_DIR/made/granite_16.mag" b/x.mag
+	expect_status 1 translate convert -o twice a/x.mag b/x.mag > /dev/null 2> twice.txt
+	grep -qxF "translate: b/x.mag: its output twice/x.png is also that of a/x.mag" twice.txt \
+		|| fail "same output name: $(cat twice.txt)"
+	expect_same_pixels twice/x.png a/x.mag
+
+	# An output folder that cannot be written.
+	mkdir locked
+	chmod 0500 locked
+	if [ ! -w locked ]; then
+		expect_status 1 translate convert "$good" locked/x.png 2> locked.txt
+		grep -qxF "translate: $good: cannot create locked/x.png: permission denied" locked.txt \
+			|| fail "unwritable folder: $(cat locked.txt)"
+	fi
+}
+
+case_usage() {
+	expect_status 2 translate
+	expect_status 2 translate convert
+	expect_status 2 translate convert only-one.mag
+	expect_status 2 translate convert a.mag b.c d.e
+	expect_status 2 translate convert a.mag b.jpeg
+	expect_status 2 translate convert --type gif a.mag b.png
+	expect_status 2 translate --aspect sideways identify a.mag
+	expect_status 2 translate --colors 17 identify a.mag
+	expect_status 2 translate convert -o out -j 0 a.mag
+	expect_status 2 translate convert -o out - 2> stdin.txt
+	expect_status 2 translate frobnicate
+	expect_status 0 translate --help > help.txt
+	for word in convert identify list --aspect --colors HALVORENGRAPHE_TRANSLATORS "Exit status"; do
+		grep -q -- "$word" help.txt || fail "--help says nothing of $word"
+	done
+	expect_status 0 translate convert --help > /dev/null
+	translate --version | grep -q '^translate [0-9]' || fail "--version"
+}
+
+case_identify_and_list() {
+	need_corpus
+	translate identify "$CORPUS_DIR/mag/pctv_sasa4.mag" "$CORPUS_DIR/made/logo_B.mki" \
+		"$CORPUS_DIR/made/wizard_256.bits" > identify.txt
+	cat > expected.txt <<-LINES
+	$CORPUS_DIR/mag/pctv_sasa4.mag: MAG bitmap format, (16 colors), image/mag, 384x400+80+0
+	$CORPUS_DIR/made/logo_B.mki: MAKI bitmap format, type b (16 colors), image/maki, 640x400
+	$CORPUS_DIR/made/wizard_256.bits: Be Bitmap Format, type 8, image/x-be-bitmap, 480x640
+	LINES
+	diff -u expected.txt identify.txt || fail "identify"
+	translate convert "$CORPUS_DIR/mag/lsp_title.mag" title.png
+	[ "$(translate identify title.png)" = "title.png: PNG image, 4-bit indexed, image/png, 384x100" ] \
+		|| fail "identify of a PNG: $(translate identify title.png)"
+	head -c 100 "$CORPUS_DIR/mag/lsp_title.mag" > cut.mag
+	expect_status 1 translate identify cut.mag title.png > some.txt 2> errors.txt
+	grep -qxF "translate: cut.mag: the file ends early" errors.txt || fail "identify of a cut file"
+	[ "$(wc -l < some.txt)" -eq 1 ] || fail "identify stopped at the failing file"
+
+	translate list > list.txt
+	for line in "Halvorengraphe, version 0" \
+		"  MAKI file format translator ver.0.02     1999.4.11" \
+		"  reads:    image/x-be-bitmap (Be Bitmap Format), image/maki (MAKI bitmap format), image/mag (MAG bitmap format)" \
+		"  writes:   image/x-be-bitmap (Be Bitmap Format), image/mag (MAG bitmap format)" \
+		"PNG Images, version 100" \
+		"  reads:    image/png (PNG image), image/x-be-bitmap (Be Bitmap Format)"; do
+		grep -qxF -- "$line" list.txt || fail "list lacks '$line': $(cat list.txt)"
+	done
+	# The folders of the environment variable replace the ones next to the
+	# program; an empty folder leaves nothing to convert with.
+	mkdir only-png empty
+	cp "$(dirname "$TRANSLATE")"/translators/PNGTranslator.so only-png/
+	[ "$(HALVORENGRAPHE_TRANSLATORS=$work/only-png translate list | grep -c version)" -eq 1 ] \
+		|| fail "HALVORENGRAPHE_TRANSLATORS"
+	HALVORENGRAPHE_TRANSLATORS=$work/only-png expect_status 1 translate convert \
+		"$CORPUS_DIR/mag/lsp_title.mag" x.png 2> /dev/null
+	HALVORENGRAPHE_TRANSLATORS=$work/empty expect_status 1 translate list 2> none.txt
+	grep -q "no translators found in $work/empty" none.txt || fail "no translators: $(cat none.txt)"
+}
+
+case_signals() {
+	# A large bitmap stream of noise takes a while to compress; stop the
+	# conversion while its temporary file exists.
+	local side=3000 signal
+	for signal in TERM INT; do
+		rm -rf out && mkdir out
+		{
+			printf 'bits'
+			printf '\0\0\0\0\0\0\0\0\x45\x3b\x70\0\x45\x3b\x70\0'   # bounds 0, 0, 2999, 2999
+			printf '\0\0\x2e\xe0\0\0\0\x08\x02\x25\x51\0'           # rowBytes, B_RGB32, dataSize
+			head -c $((side * side * 4)) /dev/urandom
+		} > noise.bits
+		echo "an older picture" > out/noise.png
+		# Job control keeps SIGINT from being ignored by a background job.
+		set -m
+		"$TRANSLATE" convert noise.bits out/noise.png &
+		local pid=$! waited=0
+		set +m
+		until [ -n "$(find out -name '.noise.png.*' | head -n 1)" ]; do
+			sleep 0.01
+			waited=$((waited + 1))
+			[ "$waited" -lt 3000 ] || fail "no temporary file appeared"
+		done
+		kill -s "$signal" "$pid"
+		local status=0
+		wait "$pid" || status=$?
+		[ "$status" -ne 0 ] || fail "SIG$signal did not stop the conversion"
+		expect_no_temporaries out
+		[ "$(cat out/noise.png)" = "an older picture" ] || fail "SIG$signal damaged the old file"
+	done
+}
+
+case_mime_and_thumbnailer() {
+	command -v update-mime-database > /dev/null || skip "no update-mime-database"
+	mkdir -p mime/packages
+	cp "$SOURCE_DIR/host/desktop/halvorengraphe.xml" mime/packages/
+	# Inside the data folders, so that the database has nothing to warn of
+	# but the file itself.
+	XDG_DATA_HOME=$work XDG_DATA_DIRS=$work update-mime-database mime 2> mime.err
+	[ ! -s mime.err ] || fail "update-mime-database: $(cat mime.err)"
+	grep -qx "image/mag" mime/types && grep -qx "image/maki" mime/types || fail "types"
+	grep -q ":image/mag:\*\.mag$" mime/globs2 || fail "glob of image/mag"
+	grep -q ":image/maki:\*\.mki$" mime/globs2 || fail "glob of image/maki"
+	for magic in "MAKI02  " "MAKI01A " "MAKI01B "; do
+		grep -qaF "$magic" mime/magic || fail "magic $magic"
+	done
+
+	# The thumbnailer's own command line, with the size, input and output a
+	# file manager gives it.
+	local entry=$BUILD_DIR/host/halvorengraphe.thumbnailer
+	grep -qx "MimeType=image/mag;image/maki;" "$entry" || fail "thumbnailer types"
+	local exec
+	exec=$(sed -n 's/^Exec=//p' "$entry")
+	need_corpus
+	exec=${exec//%s/128}
+	exec=${exec//%i/$CORPUS_DIR/made/wizard_256.mag}
+	exec=${exec//%o/$work/thumbnail}
+	eval "$exec"
+	[ "$(translate identify thumbnail | sed 's/.*, //')" = "96x128" ] \
+		|| fail "thumbnail: $(translate identify thumbnail)"
+	# Small pictures are never enlarged.
+	translate convert --fit 512 --type png "$CORPUS_DIR/mag/lsp_title.mag" small
+	[ "$(translate identify small | sed 's/.*, //')" = "384x100" ] || fail "enlarged"
+}
+
+case_install() {
+	cmake --install "$BUILD_DIR" --prefix "$work/prefix" > /dev/null
+	local program=$work/prefix/bin/translate
+	[ -x "$program" ] || fail "no installed program"
+	# The installed program finds its kits and add-ons by itself.
+	env -i "$program" list > list.txt || fail "installed program: $(cat list.txt)"
+	grep -q "^Halvorengraphe, version 0$" list.txt && grep -q "^PNG Images, version" list.txt \
+		|| fail "installed add-ons: $(cat list.txt)"
+	grep -q "file:     $work/prefix/lib" list.txt || fail "add-ons from outside the prefix"
+	for file in share/man/man1/translate.1 share/mime/packages/halvorengraphe.xml \
+		share/thumbnailers/halvorengraphe.thumbnailer; do
+		[ -f "$work/prefix/$file" ] || fail "not installed: $file"
+	done
+	grep -qx "Exec=$work/prefix/bin/translate convert --fit %s --type png %i %o" \
+		"$work/prefix/share/thumbnailers/halvorengraphe.thumbnailer" || fail "thumbnailer Exec"
+	if [ -d "$CORPUS_DIR/mag" ]; then
+		env -i "$program" convert "$CORPUS_DIR/mag/lsp_title.mag" title.bits
+		cmp -s title.bits "$CORPUS_DIR/expected/lsp_title.bits" || fail "installed conversion"
+	fi
+}
+
+case_png_against_imagemagick() {
+	command -v convert > /dev/null || skip "no ImageMagick"
+	need_corpus
+	# Our PNGs read by another decoder give the pixels of the bitmap stream.
+	local file=$CORPUS_DIR/made/wizard_256.mag
+	translate convert "$file" ours.png
+	convert ours.png -depth 8 rgb:theirs.rgb
+	convert -size 480x640+32 -depth 8 bgra:"$CORPUS_DIR/made/wizard_256.bits" -alpha off \
+		-depth 8 rgb:expected.rgb
+	cmp -s theirs.rgb expected.rgb || fail "another decoder reads other pixels from our PNG"
+	# PNGs of other writers, of several colour types and depths, read here
+	# as that writer reads them back. 16-bit samples may round either way
+	# on their way to 8 bits, so those may differ by one level.
+	local kind
+	for kind in "-type Grayscale -depth 8" "-type Palette" "-type TrueColor -interlace PNG" \
+		"-type Bilevel" "-type Grayscale -depth 16" "-type TrueColorAlpha -depth 16"; do
+		# shellcheck disable=SC2086
+		convert ours.png $kind other.png
+		convert other.png -alpha off -depth 8 rgb:other.rgb
+		translate convert other.png other.bits
+		convert -size 480x640+32 -depth 8 bgra:other.bits -alpha off -depth 8 rgb:ours.rgb
+		if [[ $kind == *16 ]]; then
+			local differing
+			differing=$(compare -metric AE -fuzz 0.4% -size 480x640 -depth 8 rgb:other.rgb \
+				rgb:ours.rgb null: 2>&1 || true)
+			[ "$differing" = 0 ] || fail "$differing pixels differ in a PNG made with $kind"
+		else
+			cmp -s other.rgb ours.rgb || fail "other pixels from a PNG made with $kind"
+		fi
+	done
+}
+
+"case_$1"
