@@ -13,9 +13,9 @@
 #include "kits/interface/box.h"
 #include "kits/interface/string_view.h"
 #include "kits/interface/window.h"
-#include "kits/support/byte_order.h"
 #include "kits/support/position_io.h"
 #include "kits/translation/translator_roster.h"
+#include "support/mag_encoder.h"
 #include "ui/configview.h"
 #include "ui/settings.h"
 
@@ -27,27 +27,12 @@ void count_beep() { beeps++; }
 constexpr uint32 kFollowLeftTop = 0x1212;
 constexpr uint32 kOther = 0x61626364;  // 'abcd'
 
-// The smallest MAG file made for a 200-line screen: 8 × 1 pixels of 16
-// colours, two literal units.
+// A MAG file made for a 200-line screen, 8 × 3 pixels of 16 colours.
 std::vector<uint8> mag_for_200_lines()
 {
-	std::string prologue = "MAKI02  TESTsettings view test    ";
-	std::vector<uint8> file(prologue.begin(), prologue.begin() + 31);
-	file.push_back(0x1A);
-	std::vector<uint8> header(32, 0);
-	header[3] = 0x01;  // the 200-line flag
-	store_le16(&header[8], 7);
-	const uint32 flagA = 32 + 3 * 16, flagB = flagA + 2, pixels = flagB;
-	store_le32(&header[12], flagA);
-	store_le32(&header[16], flagB);
-	store_le32(&header[20], 0);
-	store_le32(&header[24], pixels);
-	store_le32(&header[28], 4);
-	file.insert(file.end(), header.begin(), header.end());
-	file.resize(file.size() + 3 * 16, 0x80);  // the colour table
-	file.insert(file.end(), {0x00, 0x00});  // flag A: one flag byte, unchanged
-	file.insert(file.end(), {0x01, 0x23, 0x45, 0x67});
-	return file;
+	MAGOptions options;
+	options.lines200 = true;
+	return encode_mag(patterned_index_image(8, 3, 16, 7), options);
 }
 
 class ConfigView : public testing::Test {
@@ -400,8 +385,8 @@ TEST_F(ConfigView, TranslationsStartedAfterAChoiceSeeIt)
 		EXPECT_EQ(roster.Translate(&mag, &info, nullptr, &bits, 0x62697473), B_OK);
 		return (bits.Contents().size() - 32) / 32;  // 8 pixels of 4 bytes a row
 	};
-	EXPECT_EQ(rows_after(BPoint(40, 70)), 1u);  // "normal"
-	EXPECT_EQ(rows_after(BPoint(40, 85)), 2u);  // "correct aspect"
+	EXPECT_EQ(rows_after(BPoint(40, 70)), 3u);  // "normal"
+	EXPECT_EQ(rows_after(BPoint(40, 85)), 6u);  // "correct aspect"
 	EXPECT_EQ(beeps, 2);
 	window->Quit();
 }

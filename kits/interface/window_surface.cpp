@@ -103,15 +103,24 @@ public:
 	}
 
 private:
+	// Colours are allocated once each: every allocation is a round trip
+	// to the display.
 	void UseColor(rgb_color color)
 	{
-		XColor value{};
-		value.red = ushort(color.red * 257);
-		value.green = ushort(color.green * 257);
-		value.blue = ushort(color.blue * 257);
-		value.flags = DoRed | DoGreen | DoBlue;
-		if (XAllocColor(fDisplay, fColormap, &value))
-			XSetForeground(fDisplay, fGC, value.pixel);
+		uint32 key = uint32(color.red) << 16 | uint32(color.green) << 8 | color.blue;
+		auto found = fPixels.find(key);
+		if (found == fPixels.end()) {
+			XColor value{};
+			value.red = ushort(color.red * 257);
+			value.green = ushort(color.green * 257);
+			value.blue = ushort(color.blue * 257);
+			value.flags = DoRed | DoGreen | DoBlue;
+			unsigned long pixel = XAllocColor(fDisplay, fColormap, &value)
+				? value.pixel
+				: BlackPixel(fDisplay, DefaultScreen(fDisplay));
+			found = fPixels.emplace(key, pixel).first;
+		}
+		XSetForeground(fDisplay, fGC, found->second);
 	}
 
 	XftFont* FontFor(const BFont& font)
@@ -132,6 +141,7 @@ private:
 	GC fGC;
 	XftDraw* fDraw;
 	std::map<std::string, XftFont*> fFonts;
+	std::map<uint32, unsigned long> fPixels;
 };
 
 // Motif window manager hints, which most window managers read to leave
