@@ -56,6 +56,19 @@ TEST(MAGReader, FormatExample)
 	expect_bitmap(decoded, expected_bitmap(image, 0, 0));
 	EXPECT_EQ(decoded.header.rowBytes, 32u);
 	EXPECT_EQ(decoded.header.dataSize, 64u);
+
+	// The output is sized for the whole stream before anything is written
+	// to it, and each row is one write of rowBytes.
+	Recorded run{B_OK, RecordingStream(file), RecordingStream()};
+	run_recorded(&run);
+	ASSERT_EQ(run.status, B_OK);
+	const auto& calls = run.out.Calls();
+	ASSERT_EQ(calls.size(), 4u);
+	EXPECT_EQ(calls[0].call, RecordingStream::Call::kSetSize);
+	EXPECT_EQ(calls[0].size, 32u + 64u);
+	EXPECT_EQ(calls[1].size, 32u);
+	EXPECT_EQ(calls[2].size, 32u);
+	EXPECT_EQ(calls[3].size, 32u);
 }
 
 TEST(MAGReader, ImagesOfEveryShapeRoundTrip)

@@ -53,6 +53,25 @@ TEST(MAKIReader, FormatExampleForBothVariants)
 	expect_bitmap(decode(file), expected_bitmap(example_image(MAKIVariant::k01B), 0, 0));
 }
 
+TEST(MAKIReader, FlagBNibblesFillTheTileRows)
+{
+	// MAKI01B, so that the four rows of the first band are coded as they
+	// are and the second band, repeating them, codes nothing. Pairs set in
+	// the left tile: row 0 pairs 0 and 3, row 1 all, row 3 pair 3: flag B
+	// 0x9F 0x01 and seven pixel-data bytes.
+	IndexImage image = make_index_image(32, 8, 16);
+	const uint8 rows[4][8] = {{1, 2, 0, 0, 0, 0, 0, 3}, {4, 5, 6, 7, 8, 9, 10, 11},
+		{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 12, 13}};
+	for (int32 y = 0; y < 8; y++)
+		std::memcpy(&image.at(0, y), rows[y % 4], 8);
+	MAKILayoutOffsets offsets;
+	const std::vector<uint8> file = encode_maki(image, {MAKIVariant::k01B}, &offsets);
+	EXPECT_EQ(std::vector<uint8>(file.begin() + 96, file.begin() + long(offsets.pixels)),
+		(std::vector<uint8>{0x80, 0x9F, 0x01}));
+	EXPECT_EQ(offsets.end - offsets.pixels, 7u);
+	expect_bitmap(decode(file), expected_bitmap(image, 0, 0));
+}
+
 TEST(MAKIReader, ImagesOfEveryShapeRoundTrip)
 {
 	ReadModeScope scope(0);

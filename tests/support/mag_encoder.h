@@ -40,6 +40,7 @@ struct MAGLayoutOffsets {
 };
 
 // A MAG file of the image, placed at (xStart, yStart); indices must fit
-// the colour count and the palette hold at most that many colours.
+// the colour count and the palette hold at most that many colours, else
+// it throws std::invalid_argument.
 std::vector<uint8> encode_mag(const IndexImage& image, const MAGOptions& options = {},
 	MAGLayoutOffsets* offsets = nullptr);

@@ -26,6 +26,8 @@ struct MAKILayoutOffsets {
 // A MAKI01 file of the image; indices must be below 16 and the palette at
 // most 16 colours. A size that is not whole blocks (16 x 4 pixels) is coded
 // over the size rounded up to whole blocks, index 0 beyond the edges, with
-// as many flag A bytes as the tiles take.
+// as many flag A bytes as the tiles take. Throws std::invalid_argument for
+// images the format cannot hold (indices of more than 4 bits, or more
+// data than the 16-bit header fields count).
 std::vector<uint8> encode_maki(const IndexImage& image, const MAKIOptions& options = {},
 	MAKILayoutOffsets* offsets = nullptr);
