@@ -39,6 +39,7 @@ TEST(Looper, DeliversInOrderAndQuitsWhenAllowed)
 	for (uint32 what : {1u, 2u, 3u})
 		ASSERT_EQ(looper->PostMessage(what), B_OK);  // queued before it runs
 	looper->Run();
+	EXPECT_FALSE(looper->IsLocked());  // held by its own thread, if at all
 	looper->PostMessage(B_QUIT_REQUESTED);  // refused: the looper goes on
 	looper->PostMessage(4u);
 	looper->PostMessage(B_QUIT_REQUESTED);

@@ -106,7 +106,7 @@ thread_id BLooper::Run()
 void BLooper::ThreadMain()
 {
 	{
-		std::lock_guard guard(fLock);
+		std::lock_guard guard(*this);
 		LoopStarted();
 	}
 	Loop();
@@ -204,18 +204,19 @@ void BLooper::RemoveHandler(BHandler* handler)
 bool BLooper::Lock()
 {
 	fLock.lock();
+	if (fLockCount++ == 0)
+		fLockOwner = std::this_thread::get_id();
 	return true;
 }
 
-void BLooper::Unlock() { fLock.unlock(); }
-
-bool BLooper::IsLocked() const
+void BLooper::Unlock()
 {
-	if (!fLock.try_lock())
-		return false;
+	if (--fLockCount == 0)
+		fLockOwner = std::thread::id();
 	fLock.unlock();
-	return true;
 }
+
+bool BLooper::IsLocked() const { return fLockOwner.load() == std::this_thread::get_id(); }
 
 bool BLooper::IsRunning() const { return fRunning; }
 
@@ -249,13 +250,13 @@ void BLooper::Loop()
 				fQuitting = true;
 				break;
 			}
-			std::lock_guard guard(fLock);
+			std::lock_guard guard(*this);
 			if (envelope.handler != nullptr)
 				DispatchMessage(&envelope.message, envelope.handler);
 			continue;
 		}
 		if (PendingEvents()) {
-			std::lock_guard guard(fLock);
+			std::lock_guard guard(*this);
 			DescriptorReady();
 			continue;
 		}
@@ -269,7 +270,7 @@ void BLooper::Loop()
 			}
 		}
 		if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-			std::lock_guard guard(fLock);
+			std::lock_guard guard(*this);
 			DescriptorReady();
 		}
 	}

@@ -40,9 +40,15 @@ public:
 	void AddHandler(BHandler* handler);
 	void RemoveHandler(BHandler* handler);
 
+	// The looper's thread holds the lock while it handles a message;
+	// other threads take it before they touch the looper's handlers.
 	bool Lock();
 	void Unlock();
+	// True when the calling thread holds the lock.
 	bool IsLocked() const;
+	// So that std::lock_guard can hold a looper.
+	void lock() { Lock(); }
+	void unlock() { Unlock(); }
 	bool IsRunning() const;
 	// True on the looper's own thread.
 	bool IsLooperThread() const;
@@ -74,7 +80,9 @@ private:
 	void WakeUpLocked();
 	void ThreadMain();
 
-	mutable std::recursive_mutex fLock;
+	std::recursive_mutex fLock;
+	int fLockCount = 0;  // guarded by fLock
+	std::atomic<std::thread::id> fLockOwner;
 	mutable std::mutex fQueueLock;
 	std::deque<Envelope> fQueue;
 	int fWakeFds[2] = {-1, -1};
