@@ -53,14 +53,11 @@ status_t emit_rows(BPositionIO* out, const uint8* image, size_t firstPixelOffset
 
 status_t emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeStride,
 	size_t firstColumn, uint32 width, uint32 rowCount, bool doubled,
-	const uint32 table[256], uint8* rowBuffer)
+	const uint32 table[kColourTableCapacity], uint8* rowBuffer)
 {
-	const size_t rowBytes = 4 * size_t(width);
 	for (uint32 y = 0; y < rowCount; y++) {
 		indices_to_pixels(plane + size_t(y) * planeStride + firstColumn, width, rowBuffer, table);
-		HG_TRY(write_exactly(out, rowBuffer, rowBytes));
-		if (doubled)
-			HG_TRY(write_exactly(out, rowBuffer, rowBytes));
+		HG_TRY(emit_rows(out, rowBuffer, 0, 0, 1, 4 * width, doubled));
 	}
 	return B_OK;
 }

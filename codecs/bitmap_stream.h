@@ -5,6 +5,7 @@
 #include "../kits/support/position_io.h"
 #include "../kits/translation/bitmap_header.h"
 #include "../kits/translation/translation_defs.h"
+#include "colour_table.h"
 
 // The doubling decision of a reader, taken once per translation: rows of
 // an image made for a 200-line screen are written twice when the read
@@ -38,7 +39,7 @@ status_t emit_rows(BPositionIO* out, const uint8* image, size_t firstPixelOffset
 // plane; only the rows' own pixels are ever converted.
 status_t emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeStride,
 	size_t firstColumn, uint32 width, uint32 rowCount, bool doubled,
-	const uint32 table[256], uint8* rowBuffer);
+	const uint32 table[kColourTableCapacity], uint8* rowBuffer);
 
 // The writer's start: reads the header and accepts only B_RGB32.
 status_t read_bitmap_header(BPositionIO* in, TranslatorBitmap* header);
