@@ -1,7 +1,7 @@
 # The translate command, end to end through the built program.
 if(TARGET translate)
-	foreach(case corpus_to_bits standard_streams batch failures usage identify_and_list
-			signals mime_and_thumbnailer install png_against_imagemagick)
+	foreach(case samples read_setting corpus_to_bits standard_streams batch failures usage
+			identify_and_list signals mime_and_thumbnailer install png_against_imagemagick)
 		add_test(NAME TranslateCommand.${case}
 			COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/translate_command.sh ${case})
 		set_tests_properties(TranslateCommand.${case} PROPERTIES

@@ -55,6 +55,56 @@ expect_same_pixels() {
 	cmp -s "$work/a.bits" "$work/b.bits" || fail "pixels differ: $1 and $2"
 }
 
+# The samples as the generator makes them, with their expected streams.
+generate_samples() {
+	mkdir -p generated
+	"$BUILD_DIR/make_samples" generated --expected
+}
+
+case_samples() {
+	generate_samples
+	local sample count=0
+	for sample in "$SOURCE_DIR"/samples/*.mki "$SOURCE_DIR"/samples/*.mag; do
+		local name=${sample##*/}
+		cmp -s "$sample" "generated/$name" || fail "samples/$name is not what make_samples makes"
+		translate convert "$sample" out.bits
+		cmp -s out.bits "generated/${name%.*}.bits" || fail "$name does not translate to its picture"
+		count=$((count + 1))
+	done
+	[ "$count" -eq 5 ] || fail "$count samples"
+	translate identify "$SOURCE_DIR"/samples/*.m* | sed "s|$SOURCE_DIR/||" > identify.txt
+	cat > expected.txt <<-LINES
+	samples/circles200.mag: MAG bitmap format, (16 colors), image/mag, 640x400
+	samples/floor.mag: MAG bitmap format, (16 colors), image/mag, 640x400
+	samples/landscape.mki: MAKI bitmap format, type a (16 colors), image/maki, 640x400
+	samples/mosaic.mki: MAKI bitmap format, type b (16 colors), image/maki, 640x400
+	samples/wheel.mag: MAG bitmap format, (256 colors), image/mag, 384x256
+	LINES
+	diff -u expected.txt identify.txt || fail "identify of the samples"
+}
+
+# --aspect reaches the add-on through its settings view.
+case_read_setting() {
+	generate_samples
+	local sample=$SOURCE_DIR/samples/circles200.mag
+	translate --aspect normal convert "$sample" normal.bits
+	cmp -s normal.bits generated/circles200.normal.bits || fail "--aspect normal"
+	translate convert --aspect correct "$sample" correct.bits
+	cmp -s correct.bits generated/circles200.bits || fail "--aspect correct"
+	[ "$(translate --aspect normal identify "$sample" | sed 's/.*, //')" = 640x200 ] \
+		|| fail "identify with --aspect normal"
+	# Other files are never doubled.
+	translate --aspect normal convert "$SOURCE_DIR/samples/floor.mag" floor.bits
+	cmp -s floor.bits generated/floor.bits || fail "--aspect normal changed a 400-line file"
+	# Without a settings view to deliver to, the options cannot be honoured.
+	mkdir only-png
+	cp "$(dirname "$TRANSLATE")"/translators/PNGTranslator.so only-png/
+	HALVORENGRAPHE_TRANSLATORS=$work/only-png expect_status 2 translate --aspect normal \
+		identify "$sample" 2> none.txt
+	grep -qx "translate: --aspect: none of the translators offers settings" none.txt \
+		|| fail "settings without a view: $(cat none.txt)"
+}
+
 case_corpus_to_bits() {
 	need_corpus
 	local file expected count=0
