@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../codecs/mag_format.h"
+#include "../codecs/mag_prologue.h"
 #include "../codecs/maki_format.h"
 #include "../codecs/status.h"
 #include "../codecs/stream_io.h"
@@ -66,11 +67,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 
 	if (std::memcmp(area, kMAGSignature, kSignatureSize) != 0)
 		return B_NO_TRANSLATOR;
-	if (area[kHeadSize - 1] != kCommentTerminator) {
-		do {
-			HG_TRY(read_exactly(inSource, later, 1));
-		} while (later[0] != kCommentTerminator);
-	}
+	HG_TRY(skip_mag_comment(inSource, area));
 	HG_TRY(read_exactly(inSource, later, kMAGHeaderSize));
 	int colors = (later[3] & kScreenMode256Colors) ? 256 : 16;
 	describe_format(outInfo, inputFormats[kMAGRow]);

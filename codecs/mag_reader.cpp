@@ -10,6 +10,7 @@
 #include "bitmap_stream.h"
 #include "colour_table.h"
 #include "mag_format.h"
+#include "mag_prologue.h"
 #include "status.h"
 #include "stream_io.h"
 #include "work_buffer.h"
@@ -264,14 +265,7 @@ status_t decode_units(uint8* work, const MAGLayout& layout)
 
 status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[kSignatureBlockSize])
 {
-	// The comment runs to the first terminator from byte 31 on; it is read
-	// a byte at a time so that nothing past it is taken from the stream.
-	if (signatureBlock[kSignatureBlockSize - 1] != kCommentTerminator) {
-		uint8 byte;
-		do {
-			HG_TRY(read_exactly(in, &byte, 1));
-		} while (byte != kCommentTerminator);
-	}
+	HG_TRY(skip_mag_comment(in, signatureBlock));
 	uint8 headerBytes[kMAGHeaderSize];
 	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
 	const MAGHeader header = parse_header(headerBytes);

@@ -72,6 +72,28 @@ TEST(MAKIReader, FlagBNibblesFillTheTileRows)
 	expect_bitmap(decode(file), expected_bitmap(image, 0, 0));
 }
 
+TEST(MAKIReader, ClearFlagAConsumesNothing)
+{
+	// Flag B and pixel bytes the header counts but no flag asks for are
+	// read with the rest and left unused.
+	const IndexImage image = make_index_image(32, 8, 16);
+	std::vector<uint8> file = encode_maki(image);
+	ASSERT_EQ(file.size(), 97u);
+	file.insert(file.end(), {0xFF, 0xFF, 0x12, 0x34, 0x56, 0x78});
+	store_be16(file.data() + 32, 2);
+	store_be16(file.data() + 34, 2);
+	store_be16(file.data() + 36, 2);
+	RecordingStream in(file), out;
+	translator_info info{};
+	info.type = kMAKI;
+	ASSERT_EQ(Translate(&in, &info, nullptr, B_TRANSLATOR_BITMAP, &out), B_OK);
+	EXPECT_EQ(in.Calls().back().size, 1u + 6u);
+	TranslatorBitmap header;
+	BitmapImage decoded;
+	ASSERT_TRUE(parse_bitmap_stream(out.Contents(), &header, &decoded));
+	EXPECT_TRUE(decoded.pixels == expected_bitmap(image, 0, 0).pixels);
+}
+
 TEST(MAKIReader, ImagesOfEveryShapeRoundTrip)
 {
 	ReadModeScope scope(0);

@@ -1,0 +1,16 @@
+#include "mag_prologue.h"
+
+#include "mag_format.h"
+#include "status.h"
+#include "stream_io.h"
+
+status_t skip_mag_comment(BPositionIO* in, const uint8 signatureBlock[kSignatureBlockSize])
+{
+	if (signatureBlock[kSignatureBlockSize - 1] == kCommentTerminator)
+		return B_OK;
+	uint8 byte;
+	do {
+		HG_TRY(read_exactly(in, &byte, 1));
+	} while (byte != kCommentTerminator);
+	return B_OK;
+}
