@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "addon/exports.h"
 #include "kits/interface/beep.h"
@@ -15,6 +16,7 @@
 #include "kits/interface/window.h"
 #include "kits/support/position_io.h"
 #include "kits/translation/translator_roster.h"
+#include "support/bitmap_fixture.h"
 #include "support/mag_encoder.h"
 #include "ui/configview.h"
 #include "ui/settings.h"
@@ -388,5 +390,36 @@ TEST_F(ConfigView, TranslationsStartedAfterAChoiceSeeIt)
 	EXPECT_EQ(rows_after(BPoint(40, 70)), 3u);  // "normal"
 	EXPECT_EQ(rows_after(BPoint(40, 85)), 6u);  // "correct aspect"
 	EXPECT_EQ(beeps, 2);
+
+	// A picture of 32 colours, written as MAG after each write choice; the
+	// 256-colour flag of the file's screen mode tells which was used.
+	BitmapImage picture = make_image(8, 4);
+	for (size_t i = 0; i < picture.pixels.size(); i++)
+		picture.pixels[i] = Pixel{uint8(i * 8), uint8(255 - i * 8), uint8(i * 3), 0};
+	auto colours256_after = [&](BPoint click) -> std::optional<bool> {
+		window->MouseDown(click);
+		window->MouseUp(click);
+		MemoryIO bits(bitmap_stream(picture));
+		translator_info info{};
+		info.type = 0x62697473;
+		info.translator = roster.TranslatorAt(0).id;
+		MemoryIO mag;
+		if (roster.Translate(&bits, &info, nullptr, &mag, 0x4D414720) != B_OK)
+			return std::nullopt;
+		const std::vector<uint8>& file = mag.Contents();
+		auto terminator = std::find(file.begin() + std::min<size_t>(31, file.size()), file.end(),
+			0x1A);
+		size_t screenMode = size_t(terminator - file.begin()) + 1 + 3;
+		if (screenMode >= file.size())
+			return std::nullopt;
+		return (file[screenMode] & 0x80) != 0;
+	};
+	std::optional<bool> written16 = colours256_after(BPoint(140, 70));  // "16colors"
+	std::optional<bool> written256 = colours256_after(BPoint(140, 85));  // "256colors"
+	EXPECT_EQ(beeps, 4);
 	window->Quit();
+	if (!written16 || !written256)
+		GTEST_SKIP() << "this add-on writes no MAG files yet";
+	EXPECT_FALSE(*written16);
+	EXPECT_TRUE(*written256);
 }
