@@ -113,7 +113,8 @@ TEST(Translate, ThreadsCopyIndependently)
 {
 	constexpr int kThreads = 8;
 	std::vector<std::thread> threads;
-	std::vector<bool> ok(kThreads, false);
+	// One whole element per thread: the bits of a vector<bool> share bytes.
+	std::vector<char> ok(kThreads, false);
 	for (int t = 0; t < kThreads; t++) {
 		threads.emplace_back([t, &ok] {
 			bool good = true;
