@@ -1,6 +1,94 @@
 #include "mag_writer.h"
 
-status_t WriteMAKI(BPositionIO* /*in*/, BPositionIO* /*out*/, BMessage* /*ioExtension*/)
+#include <algorithm>
+
+#include "../addon/buffer_slots.h"
+#include "../ui/settings.h"
+#include "bitmap_stream.h"
+#include "mag_colour.h"
+#include "mag_encoder.h"
+#include "status.h"
+#include "stream_io.h"
+#include "work_buffer.h"
+
+namespace {
+
+constexpr float kBoundLimit = 65536.0f;
+
+// A bound becomes an integer column or row by truncation toward zero;
+// one that is not a number, infinite, negative or beyond what a MAG
+// header holds is no image this writer can place.
+bool integer_bound(float value, uint32* bound)
 {
-	return B_NO_TRANSLATOR;
+	if (!(value >= 0.0f && value < kBoundLimit))
+		return false;
+	*bound = uint32(value);
+	return true;
+}
+
+status_t image_area_of(const TranslatorBitmap& header, MAGImageArea* area)
+{
+	uint32 left, top, right, bottom;
+	if (!integer_bound(header.bounds.left, &left) || !integer_bound(header.bounds.top, &top)
+		|| !integer_bound(header.bounds.right, &right)
+		|| !integer_bound(header.bounds.bottom, &bottom) || left > right || top > bottom)
+		return B_NO_TRANSLATOR;
+	*area = mag_image_area(left, top, right, bottom);
+	return B_OK;
+}
+
+// Rows may be padded beyond their pixels, never shorter than them; the
+// last row's padding may be missing. Data beyond the rows is accepted up
+// to the work buffer's size (or the padded rows', when that is larger),
+// and ignored.
+status_t check_pixel_data(const TranslatorBitmap& header, const MAGImageArea& area,
+	uint64 bufferSize)
+{
+	const uint64 pixelRow = 4 * uint64(area.width);
+	if (header.rowBytes < pixelRow)
+		return B_NO_TRANSLATOR;
+	const uint64 needed = uint64(header.rowBytes) * (area.height - 1) + pixelRow;
+	const uint64 limit = std::max(bufferSize, uint64(header.rowBytes) * area.height);
+	if (header.dataSize < needed || header.dataSize > limit)
+		return B_NO_TRANSLATOR;
+	return B_OK;
+}
+
+// Reads the pixel data and leaves the image's rows packed at the start
+// of the work buffer. Packed input arrives in one read; padded rows one
+// by one, their padding dropped.
+status_t read_pixel_rows(BPositionIO* in, const TranslatorBitmap& header,
+	const MAGImageArea& area, uint8* buffer)
+{
+	const size_t pixelRow = 4 * size_t(area.width);
+	if (header.rowBytes == pixelRow)
+		return read_exactly(in, buffer, header.dataSize);
+	for (uint32 y = 0; y < area.height; y++) {
+		HG_TRY(read_exactly(in, buffer + y * pixelRow, pixelRow));
+		if (y + 1 < area.height)
+			HG_TRY(skip_exactly(in, header.rowBytes - pixelRow));
+	}
+	const uint64 rows = uint64(header.rowBytes) * (area.height - 1) + pixelRow;
+	return skip_exactly(in, header.dataSize - rows);
+}
+
+}  // namespace
+
+status_t WriteMAKI(BPositionIO* in, BPositionIO* out, BMessage* /*ioExtension*/)
+{
+	TranslatorBitmap header;
+	HG_TRY(read_bitmap_header(in, &header));
+	MAGImageArea area;
+	HG_TRY(image_area_of(header, &area));
+	const uint64 bufferSize = 4 * uint64(area.codedWidth8) * area.height;
+	HG_TRY(check_pixel_data(header, area, bufferSize));
+
+	HG_TRY(allocate_work_buffer(&rb, bufferSize));
+	HG_TRY(read_pixel_rows(in, header, area, rb));
+
+	MAGColourTable table;
+	const uint32 limit = wmode.load(std::memory_order_relaxed) == 0 ? 16 : kMAGMaxColours;
+	const uint8* plane = reduce_colours(rb, size_t(bufferSize), limit, &area, &table);
+	const MAGAreas areas = encode_mag_areas(rb, plane, area, table.count);
+	return write_mag_file(out, area, &table, areas);
 }

@@ -1,0 +1,189 @@
+#include "mag_encoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "mag_format.h"
+#include "status.h"
+#include "stream_io.h"
+
+namespace {
+
+constexpr char kMachineName[] = "BeOS";
+constexpr char kUserName[] = "Halvorengraphe v002";
+static_assert(sizeof kMachineName - 1 == 4 && sizeof kUserName - 1 == 19);
+
+constexpr uint32 kCopyPositions = 16;  // unit flags; 0 is a literal
+// The copy positions reach at most 4 units left and 16 rows up.
+constexpr uint32 kFarthestLeft = 4;
+constexpr uint32 kFarthestUp = 16;
+
+// Bits of the copy positions whose source lies inside the coded area
+// from unit column x (or row y, with the vertical offsets).
+uint32 reachable_positions(uint32 distance, const int8* offsets)
+{
+	uint32 reachable = 0;
+	for (uint32 c = 1; c < kCopyPositions; c++)
+		if (uint32(-offsets[c]) <= distance)
+			reachable |= 1u << c;
+	return reachable;
+}
+
+inline uint16 unit_at(const uint8* p)
+{
+	uint16 unit;
+	std::memcpy(&unit, p, 2);
+	return unit;
+}
+
+// Bits 1 to 15: the copy positions whose source unit equals the unit at
+// p, all of them inside the coded area. No branches, so that the cost of
+// a unit does not depend on how well a guess about the image fares.
+inline uint32 matching_positions(const uint8* p, const ptrdiff_t* offset)
+{
+	const uint16 unit = unit_at(p);
+	uint32 matches = 0;
+	for (uint32 c = 1; c < kCopyPositions; c++)
+		matches |= uint32(unit_at(p + offset[c]) == unit) << c;
+	return matches;
+}
+
+// The same near the top and left edges, over the reachable positions.
+inline uint32 matching_reachable_positions(const uint8* p, const ptrdiff_t* offset,
+	uint32 reachable)
+{
+	const uint16 unit = unit_at(p);
+	uint32 matches = 0;
+	for (; reachable != 0; reachable &= reachable - 1) {
+		const int c = std::countr_zero(reachable);
+		matches |= uint32(unit_at(p + offset[c]) == unit) << c;
+	}
+	return matches;
+}
+
+// The candidates in their order: the flag of the unit above when it is a
+// copy (its source is then inside the area for this unit too), then the
+// copy positions 1 to 15; the first whose source matches is the flag.
+inline uint8 choose_flag(uint32 matches, uint8 flagAbove)
+{
+	if (flagAbove != 0 && ((matches >> flagAbove) & 1) != 0)
+		return flagAbove;
+	return matches != 0 ? uint8(std::countr_zero(matches)) : 0;
+}
+
+}  // namespace
+
+MAGAreas encode_mag_areas(uint8* buffer, const uint8* plane, const MAGImageArea& area,
+	uint32 colourCount)
+{
+	const size_t pixels8 = size_t(area.codedWidth8) * area.height;
+	const size_t rowBytes = mag_plane_row_bytes(area.codedWidth, colourCount);
+	const size_t units = rowBytes / 2;
+	const size_t flagBytes = units / 2 * area.height;
+
+	uint8* flagA = buffer;
+	uint8* flagB = buffer + pixels8 / 2;
+	uint8* literals = buffer + pixels8;
+	uint8* flags = buffer + 2 * pixels8;
+
+	// Flag A collects its bits by OR, its pad byte included.
+	const size_t flagASize = (flagBytes + 7) / 8;
+	std::memset(flagA, 0, flagASize + 1);
+
+	ptrdiff_t offset[kCopyPositions];
+	for (uint32 c = 0; c < kCopyPositions; c++)
+		offset[c] = mag_dy[c] * ptrdiff_t(rowBytes) + 2 * mag_dx[c];
+	uint32 reachableFromColumn[kFarthestLeft];
+	for (uint32 x = 0; x < kFarthestLeft; x++)
+		reachableFromColumn[x] = reachable_positions(x, mag_dx);
+
+	size_t literalBytes = 0;
+	size_t deltaCount = 0;
+	size_t flagIndex = 0;
+	for (uint32 y = 0; y < area.height; y++) {
+		const uint8* row = plane + y * rowBytes;
+		uint8* rowFlags = flags + y * units;
+		const uint8* above = y > 0 ? rowFlags - units : nullptr;
+
+		// Every unit is stored as a literal, but only a literal moves the
+		// end of the pixel data on.
+		auto place = [&](size_t x, uint32 matches) {
+			const uint8 flag = choose_flag(matches, above != nullptr ? above[x] : 0);
+			rowFlags[x] = flag;
+			std::memcpy(literals + literalBytes, row + 2 * x, 2);
+			literalBytes += flag == 0 ? 2 : 0;
+		};
+		const uint32 reachableFromRow = reachable_positions(y, mag_dy);
+		const size_t edge = y >= kFarthestUp ? std::min<size_t>(units, kFarthestLeft) : units;
+		size_t x = 0;
+		for (; x < edge; x++) {
+			const uint32 reachable = reachableFromRow
+				& (x < kFarthestLeft ? reachableFromColumn[x] : ~0u);
+			place(x, matching_reachable_positions(row + 2 * x, offset, reachable));
+		}
+		for (; x < units; x++)
+			place(x, matching_positions(row + 2 * x, offset));
+
+		// Flag deltas against the row above (zero above the top row); a
+		// delta that is not zero sets its flag A bit and joins flag B.
+		for (size_t j = 0; j < units; j += 2, flagIndex++) {
+			uint8 delta = uint8((rowFlags[j] << 4) | rowFlags[j + 1]);
+			if (above != nullptr)
+				delta ^= uint8((above[j] << 4) | above[j + 1]);
+			flagA[flagIndex >> 3] |= uint8((delta != 0 ? 0x80 : 0) >> (flagIndex & 7));
+			flagB[deltaCount] = delta;
+			deltaCount += delta != 0 ? 1 : 0;
+		}
+	}
+
+	flagB[deltaCount] = 0;
+	return MAGAreas{flagA, flagASize + (flagASize & 1), flagB, deltaCount + (deltaCount & 1),
+		literals, literalBytes};
+}
+
+status_t write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,
+	const MAGAreas& areas)
+{
+	uint8 prologue[kMAGPrologueSize];
+	std::memcpy(prologue, kMAGSignature, 8);
+	std::memcpy(prologue + 8, kMachineName, 4);
+	std::memcpy(prologue + 12, kUserName, 19);
+	prologue[31] = kCommentTerminator;
+
+	const uint32 colourCount = table->count;
+	const size_t tableSize = 3 * size_t(colourCount);
+	const uint32 flagAOffset = uint32(kMAGHeaderSize + tableSize);
+	const uint32 flagBOffset = flagAOffset + uint32(areas.flagASize);
+	const uint32 pixelOffset = flagBOffset + uint32(areas.flagBSize);
+
+	uint8 header[kMAGHeaderSize] = {};
+	header[3] = colourCount == 256 ? kScreenMode256Colors : 0;
+	store_le16(header + 4, uint16(area.left));
+	store_le16(header + 6, uint16(area.top));
+	store_le16(header + 8, uint16(area.right));
+	store_le16(header + 10, uint16(area.bottom));
+	store_le32(header + 12, flagAOffset);
+	store_le32(header + 16, flagBOffset);
+	store_le32(header + 20, uint32(areas.flagBSize));
+	store_le32(header + 24, pixelOffset);
+	store_le32(header + 28, uint32(areas.pixelSize));
+
+	HG_TRY(write_exactly(out, prologue, sizeof prologue));
+	HG_TRY(write_exactly(out, header, sizeof header));
+	HG_TRY(set_output_size(out, kMAGPrologueSize + uint64(pixelOffset) + areas.pixelSize));
+
+	// Entries become green, red, blue in the table's own storage; entry i
+	// lands in bytes 3i to 3i + 2, before the key of entry i + 1.
+	uint8* entries = reinterpret_cast<uint8*>(table->keys);
+	for (uint32 i = 0; i < colourCount; i++) {
+		const uint32 key = table->keys[i];
+		entries[3 * i] = uint8(key >> 16);
+		entries[3 * i + 1] = uint8(key >> 8);
+		entries[3 * i + 2] = uint8(key >> 24);
+	}
+	HG_TRY(write_exactly(out, entries, tableSize));
+	HG_TRY(write_exactly(out, areas.flagA, areas.flagASize));
+	HG_TRY(write_exactly(out, areas.flagB, areas.flagBSize));
+	return write_exactly(out, areas.pixels, areas.pixelSize);
+}
