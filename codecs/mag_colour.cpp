@@ -26,13 +26,14 @@ constexpr std::array<uint32, 216> kPalette216 = [] {
 	return palette;
 }();
 
-// The colours met so far, found by key in open addressing over four
+// The colours met so far, found by key in open addressing over sixteen
 // times as many slots as there can be colours: a lookup seldom probes a
 // second slot, however many colours the table holds, and it gives the
-// entry a search of the table from entry 0 would find.
-constexpr uint32 kSlotBits = 10;
+// entry a search of the table from entry 0 would find. 20 KiB, on the
+// stack for the length of the count.
+constexpr uint32 kSlotBits = 12;
 constexpr uint32 kSlotCount = 1u << kSlotBits;
-static_assert(kSlotCount >= 4 * kMAGMaxColours);
+static_assert(kSlotCount >= 16 * kMAGMaxColours);
 
 struct ColourLookup {
 	// A key with its low bit set (keys end in a zero byte), so that 0
@@ -140,23 +141,18 @@ void count_colours(uint8* pixels, size_t pixelCount, bool paddedWithBlack, uint3
 	table->fromImage = true;
 	ColourLookup lookup;
 
-	// Neighbouring pixels often share a colour; no key has a low byte of
-	// 0xFF, so the first pixel always looks it up.
-	uint32 lastKey = 0xFFFFFFFFu;
-	int lastEntry = 0;
+	// Every pixel is looked up, even one that repeats its left neighbour:
+	// a lookup that almost always ends at its first slot costs less than
+	// a guess that fails on every other pixel of a noisy picture.
 	bool fits = true;
 	for (size_t i = 0; i < pixelCount; i++) {
 		uint8* pixel = pixels + 4 * i;
-		const uint32 key = colour_key(pixel);
-		if (key != lastKey) {
-			lastEntry = find_or_enter(&lookup, table, limit, key);
-			if (lastEntry == kTableFull) {
-				fits = false;
-				break;
-			}
-			lastKey = key;
+		const int entry = find_or_enter(&lookup, table, limit, colour_key(pixel));
+		if (entry == kTableFull) {
+			fits = false;
+			break;
 		}
-		pixel[3] = uint8(lastEntry);
+		pixel[3] = uint8(entry);
 	}
 	if (fits && paddedWithBlack)
 		fits = find_or_enter(&lookup, table, limit, 0) != kTableFull;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 #include <cstring>
 
 #include "mag_format.h"
@@ -15,6 +16,7 @@ constexpr char kUserName[] = "Halvorengraphe v002";
 static_assert(sizeof kMachineName - 1 == 4 && sizeof kUserName - 1 == 19);
 
 constexpr uint32 kCopyPositions = 16;  // unit flags; 0 is a literal
+constexpr uint32 kAllPositions = 0xFFFE;
 // The copy positions reach at most 4 units left and 16 rows up.
 constexpr uint32 kFarthestLeft = 4;
 constexpr uint32 kFarthestUp = 16;
@@ -38,18 +40,7 @@ inline uint16 unit_at(const uint8* p)
 }
 
 // Bits 1 to 15: the copy positions whose source unit equals the unit at
-// p, all of them inside the coded area. No branches, so that the cost of
-// a unit does not depend on how well a guess about the image fares.
-inline uint32 matching_positions(const uint8* p, const ptrdiff_t* offset)
-{
-	const uint16 unit = unit_at(p);
-	uint32 matches = 0;
-	for (uint32 c = 1; c < kCopyPositions; c++)
-		matches |= uint32(unit_at(p + offset[c]) == unit) << c;
-	return matches;
-}
-
-// The same near the top and left edges, over the reachable positions.
+// p, near the top and left edges, over the reachable positions only.
 inline uint32 matching_reachable_positions(const uint8* p, const ptrdiff_t* offset,
 	uint32 reachable)
 {
@@ -62,14 +53,43 @@ inline uint32 matching_reachable_positions(const uint8* p, const ptrdiff_t* offs
 	return matches;
 }
 
+// Away from the edges every position is reachable, and the sources of
+// eight neighbouring units at one position are eight neighbouring units
+// too: one comparison of 16 bytes tests a position for all eight, and
+// each unit's lane collects the bits of its matching positions.
+using UnitLanes = uint16 __attribute__((vector_size(16)));
+constexpr size_t kLaneCount = sizeof(UnitLanes) / 2;
+
+inline UnitLanes load_lanes(const uint8* p)
+{
+	UnitLanes lanes;
+	std::memcpy(&lanes, p, sizeof lanes);
+	return lanes;
+}
+
+template <size_t... kPosition>
+inline UnitLanes matching_positions(const uint8* p, const ptrdiff_t* offset,
+	std::index_sequence<kPosition...>)
+{
+	const UnitLanes units = load_lanes(p);
+	return ((UnitLanes(load_lanes(p + offset[kPosition + 1]) == units)
+		& uint16(1u << (kPosition + 1))) | ...);
+}
+
+inline UnitLanes matching_positions(const uint8* p, const ptrdiff_t* offset)
+{
+	return matching_positions(p, offset, std::make_index_sequence<kCopyPositions - 1>());
+}
+
 // The candidates in their order: the flag of the unit above when it is a
-// copy (its source is then inside the area for this unit too), then the
-// copy positions 1 to 15; the first whose source matches is the flag.
+// copy (its source is then reachable from this unit too), then the copy
+// positions 1 to 15; the first whose source matches is the flag. Bit 0
+// is never set, so a literal above tries nothing, and no matches at all
+// give 0.
 inline uint8 choose_flag(uint32 matches, uint8 flagAbove)
 {
-	if (flagAbove != 0 && ((matches >> flagAbove) & 1) != 0)
-		return flagAbove;
-	return matches != 0 ? uint8(std::countr_zero(matches)) : 0;
+	const uint8 first = uint8(std::countr_zero(matches | (1u << kCopyPositions)) & 15);
+	return ((matches >> flagAbove) & 1) != 0 ? flagAbove : first;
 }
 
 }  // namespace
@@ -119,11 +139,16 @@ MAGAreas encode_mag_areas(uint8* buffer, const uint8* plane, const MAGImageArea&
 		size_t x = 0;
 		for (; x < edge; x++) {
 			const uint32 reachable = reachableFromRow
-				& (x < kFarthestLeft ? reachableFromColumn[x] : ~0u);
+				& (x < kFarthestLeft ? reachableFromColumn[x] : kAllPositions);
 			place(x, matching_reachable_positions(row + 2 * x, offset, reachable));
 		}
+		for (; x + kLaneCount <= units; x += kLaneCount) {
+			const UnitLanes matches = matching_positions(row + 2 * x, offset);
+			for (size_t lane = 0; lane < kLaneCount; lane++)
+				place(x + lane, matches[lane]);
+		}
 		for (; x < units; x++)
-			place(x, matching_positions(row + 2 * x, offset));
+			place(x, matching_reachable_positions(row + 2 * x, offset, kAllPositions));
 
 		// Flag deltas against the row above (zero above the top row); a
 		// delta that is not zero sets its flag A bit and joins flag B.
@@ -157,20 +182,22 @@ status_t write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTab
 	const uint32 flagBOffset = flagAOffset + uint32(areas.flagASize);
 	const uint32 pixelOffset = flagBOffset + uint32(areas.flagBSize);
 
-	uint8 header[kMAGHeaderSize] = {};
-	header[3] = colourCount == 256 ? kScreenMode256Colors : 0;
-	store_le16(header + 4, uint16(area.left));
-	store_le16(header + 6, uint16(area.top));
-	store_le16(header + 8, uint16(area.right));
-	store_le16(header + 10, uint16(area.bottom));
-	store_le32(header + 12, flagAOffset);
-	store_le32(header + 16, flagBOffset);
-	store_le32(header + 20, uint32(areas.flagBSize));
-	store_le32(header + 24, pixelOffset);
-	store_le32(header + 28, uint32(areas.pixelSize));
+	MAGHeader header;
+	header.screenMode = colourCount == 256 ? kScreenMode256Colors : 0;
+	header.xStart = uint16(area.left);
+	header.yStart = uint16(area.top);
+	header.xEnd = uint16(area.right);
+	header.yEnd = uint16(area.bottom);
+	header.flagAOffset = flagAOffset;
+	header.flagBOffset = flagBOffset;
+	header.flagBSize = uint32(areas.flagBSize);
+	header.pixelOffset = pixelOffset;
+	header.pixelSize = uint32(areas.pixelSize);
+	uint8 headerBytes[kMAGHeaderSize];
+	mag_header_to_bytes(header, headerBytes);
 
 	HG_TRY(write_exactly(out, prologue, sizeof prologue));
-	HG_TRY(write_exactly(out, header, sizeof header));
+	HG_TRY(write_exactly(out, headerBytes, sizeof headerBytes));
 	HG_TRY(set_output_size(out, kMAGPrologueSize + uint64(pixelOffset) + areas.pixelSize));
 
 	// Entries become green, red, blue in the table's own storage; entry i

@@ -17,28 +17,6 @@
 
 namespace {
 
-struct MAGHeader {
-	uint8 screenMode;
-	uint16 xStart, yStart, xEnd, yEnd;
-	uint32 flagAOffset, flagBOffset, flagBSize, pixelOffset, pixelSize;
-};
-
-MAGHeader parse_header(const uint8 bytes[kMAGHeaderSize])
-{
-	MAGHeader header;
-	header.screenMode = bytes[3];
-	header.xStart = load_le16(bytes + 4);
-	header.yStart = load_le16(bytes + 6);
-	header.xEnd = load_le16(bytes + 8);
-	header.yEnd = load_le16(bytes + 10);
-	header.flagAOffset = load_le32(bytes + 12);
-	header.flagBOffset = load_le32(bytes + 16);
-	header.flagBSize = load_le32(bytes + 20);
-	header.pixelOffset = load_le32(bytes + 24);
-	header.pixelSize = load_le32(bytes + 28);
-	return header;
-}
-
 // Where the parts of a file lie: the coded area, and the three areas with
 // their offsets (from the MAG header's first byte) and the bytes kept of
 // each.
@@ -268,7 +246,7 @@ status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[
 	HG_TRY(skip_mag_comment(in, signatureBlock));
 	uint8 headerBytes[kMAGHeaderSize];
 	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
-	const MAGHeader header = parse_header(headerBytes);
+	const MAGHeader header = mag_header_from_bytes(headerBytes);
 	const bool doubled = doubling_decision((header.screenMode & kScreenMode200Lines) != 0);
 
 	MAGLayout layout;

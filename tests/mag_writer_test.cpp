@@ -173,7 +173,7 @@ TEST(MAGWriter, FlagALengthsAndPads)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.width);
 		const Bytes file = mag_file_of(make_image(c.width, 1, kRed));
-		const MAGFileFields fields = mag_fields_of(file);
+		const MAGHeader fields = mag_header_of(file);
 		ASSERT_EQ(fields.flagBOffset - fields.flagAOffset, c.flagA.size());
 		EXPECT_EQ(Bytes(file.begin() + 32 + fields.flagAOffset,
 			file.begin() + 32 + fields.flagBOffset), c.flagA);
@@ -182,7 +182,7 @@ TEST(MAGWriter, FlagALengthsAndPads)
 
 TEST(MAGWriter, HeaderHoldsTheImagesOwnBounds)
 {
-	const MAGFileFields fields = mag_fields_of(mag_file_of(make_image(8, 2, kRed, 3, 5)));
+	const MAGHeader fields = mag_header_of(mag_file_of(make_image(8, 2, kRed, 3, 5)));
 	EXPECT_EQ(fields.xStart, 3);
 	EXPECT_EQ(fields.xEnd, 10);
 	EXPECT_EQ(fields.yStart, 5);
@@ -190,7 +190,7 @@ TEST(MAGWriter, HeaderHoldsTheImagesOwnBounds)
 	// Columns 0 to 15 are coded: two flag bytes a row, one flag A byte.
 	EXPECT_EQ(fields.flagBOffset - fields.flagAOffset, 2u);
 
-	const MAGFileFields far = mag_fields_of(mag_file_of(make_image(1, 1, kRed, 65535, 65535)));
+	const MAGHeader far = mag_header_of(mag_file_of(make_image(1, 1, kRed, 65535, 65535)));
 	EXPECT_EQ(far.xStart, 65535);
 	EXPECT_EQ(far.yEnd, 65535);
 }
@@ -201,7 +201,7 @@ TEST(MAGWriter, TwoHundredFiftySixColourFile)
 	for (int32 x = 0; x < 17; x++)
 		image.at(x, 0) = image.at(x, 1) = Pixel{uint8(10 * x), uint8(x), uint8(200 - x), uint8(x)};
 	const Bytes file = mag_file_of(image);
-	const MAGFileFields fields = mag_fields_of(file);
+	const MAGHeader fields = mag_header_of(file);
 	EXPECT_EQ(fields.screenMode, 0x80);
 	EXPECT_EQ(fields.flagAOffset, 800u);
 	// Coded columns 0 to 19: five flag bytes a row.

@@ -52,6 +52,16 @@ ReadModeScope::~ReadModeScope()
 	rmode.store(fSaved);
 }
 
+WriteModeScope::WriteModeScope(int8 mode) : fSaved(wmode.load())
+{
+	wmode.store(mode);
+}
+
+WriteModeScope::~WriteModeScope()
+{
+	wmode.store(fSaved);
+}
+
 std::vector<uint8> read_file_bytes(const std::string& path)
 {
 	std::ifstream file(path, std::ios::binary);

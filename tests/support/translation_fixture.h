@@ -41,5 +41,17 @@ private:
 	int8 fSaved;
 };
 
+// Sets the write setting for the life of the object, then restores it.
+class WriteModeScope {
+public:
+	explicit WriteModeScope(int8 mode);
+	~WriteModeScope();
+	WriteModeScope(const WriteModeScope&) = delete;
+	WriteModeScope& operator=(const WriteModeScope&) = delete;
+
+private:
+	int8 fSaved;
+};
+
 // The whole contents of a file; empty when it cannot be read.
 std::vector<uint8> read_file_bytes(const std::string& path);
