@@ -44,10 +44,15 @@ struct ColourLookup {
 
 constexpr int kTableFull = -1;
 
+inline uint32 home_slot(uint32 key)
+{
+	return (key * 0x9E3779B1u) >> (32 - kSlotBits);
+}
+
 int find_or_enter(ColourLookup* lookup, MAGColourTable* table, uint32 limit, uint32 key)
 {
 	const uint32 tagged = key | 1;
-	uint32 slot = (key * 0x9E3779B1u) >> (32 - kSlotBits);
+	uint32 slot = home_slot(key);
 	for (;; slot = (slot + 1) & (kSlotCount - 1)) {
 		if (lookup->taggedKey[slot] == tagged)
 			return lookup->entry[slot];
@@ -142,15 +147,23 @@ void count_colours(uint8* pixels, size_t pixelCount, bool paddedWithBlack, uint3
 	ColourLookup lookup;
 
 	// Every pixel is looked up, even one that repeats its left neighbour:
-	// a lookup that almost always ends at its first slot costs less than
-	// a guess that fails on every other pixel of a noisy picture.
+	// a colour met before almost always sits in its home slot, and that
+	// test costs less than a guess that fails on every other pixel of a
+	// noisy picture.
 	bool fits = true;
 	for (size_t i = 0; i < pixelCount; i++) {
 		uint8* pixel = pixels + 4 * i;
-		const int entry = find_or_enter(&lookup, table, limit, colour_key(pixel));
-		if (entry == kTableFull) {
-			fits = false;
-			break;
+		const uint32 key = colour_key(pixel);
+		const uint32 slot = home_slot(key);
+		int entry;
+		if (lookup.taggedKey[slot] == (key | 1)) [[likely]] {
+			entry = lookup.entry[slot];
+		} else {
+			entry = find_or_enter(&lookup, table, limit, key);
+			if (entry == kTableFull) {
+				fits = false;
+				break;
+			}
 		}
 		pixel[3] = uint8(entry);
 	}

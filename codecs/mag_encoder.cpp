@@ -92,6 +92,109 @@ inline uint8 choose_flag(uint32 matches, uint8 flagAbove)
 	return ((matches >> flagAbove) & 1) != 0 ? flagAbove : first;
 }
 
+// The three areas as they grow in the front of the work buffer.
+struct AreaCursors {
+	uint8* flagA;
+	uint8* flagB;
+	uint8* literals;
+	size_t flagABytes = 0;
+	size_t flagBBytes = 0;
+	size_t literalBytes = 0;
+	uint32 pendingBits = 0;   // flag A bits not yet stored, the oldest highest
+	uint32 pendingCount = 0;
+
+	// Every unit is stored as a literal, but only a literal moves the end
+	// of the pixel data on.
+	void add_unit(const uint8* unit, uint8 flag)
+	{
+		std::memcpy(literals + literalBytes, unit, 2);
+		literalBytes += flag == 0 ? 2 : 0;
+	}
+
+	// Every flag delta gives the next flag A bit, most significant first
+	// and running on across rows; one that is not zero joins flag B.
+	void add_delta(uint8 delta)
+	{
+		pendingBits = (pendingBits << 1) | (delta != 0 ? 1 : 0);
+		flagB[flagBBytes] = delta;
+		flagBBytes += delta != 0 ? 1 : 0;
+		if (++pendingCount == 8) {
+			flagA[flagABytes++] = uint8(pendingBits);
+			pendingBits = 0;
+			pendingCount = 0;
+		}
+	}
+
+	// The last flag A bits fill their byte from the top; each flag area
+	// gets a zero pad byte when its length is odd.
+	void finish()
+	{
+		if (pendingCount != 0)
+			flagA[flagABytes++] = uint8(pendingBits << (8 - pendingCount));
+		if (flagABytes % 2 != 0)
+			flagA[flagABytes++] = 0;
+		if (flagBBytes % 2 != 0)
+			flagB[flagBBytes++] = 0;
+	}
+};
+
+struct CopyGeometry {
+	ptrdiff_t offset[kCopyPositions];  // from a unit to each source, in plane bytes
+	uint32 reachableFromColumn[kFarthestLeft];
+};
+
+// Chooses the unit flags of one row and adds its units and flag deltas
+// to the areas. kHasAbove is false for the top row, whose row above
+// counts as all zeros.
+template <bool kHasAbove>
+void encode_row(const uint8* row, uint8* rowFlags, const uint8* above, size_t units, uint32 y,
+	const CopyGeometry& geometry, AreaCursors* areas)
+{
+	// The cursors stay in registers for the row.
+	AreaCursors cursors = *areas;
+	auto place = [&](size_t x, uint32 matches) {
+		const uint8 flag = choose_flag(matches, kHasAbove ? above[x] : 0);
+		rowFlags[x] = flag;
+		cursors.add_unit(row + 2 * x, flag);
+		return flag;
+	};
+	auto pair = [&](size_t x, uint8 left, uint8 right) {
+		uint8 delta = uint8((left << 4) | right);
+		if constexpr (kHasAbove)
+			delta ^= uint8((above[x] << 4) | above[x + 1]);
+		cursors.add_delta(delta);
+	};
+	auto place_pair_near_edge = [&](size_t x, uint32 reachableFromRow) {
+		uint8 flags[2];
+		for (size_t i = 0; i < 2; i++) {
+			const uint32 reachable = reachableFromRow
+				& (x + i < kFarthestLeft ? geometry.reachableFromColumn[x + i] : kAllPositions);
+			flags[i] = place(x + i,
+				matching_reachable_positions(row + 2 * (x + i), geometry.offset, reachable));
+		}
+		pair(x, flags[0], flags[1]);
+	};
+
+	// Units and flag bytes pair up from the left, and every range below
+	// starts at an even unit.
+	const uint32 reachableFromRow = reachable_positions(y, mag_dy);
+	const size_t edge = y >= kFarthestUp ? std::min<size_t>(units, kFarthestLeft) : units;
+	size_t x = 0;
+	for (; x < edge; x += 2)
+		place_pair_near_edge(x, reachableFromRow);
+	for (; x + kLaneCount <= units; x += kLaneCount) {
+		const UnitLanes matches = matching_positions(row + 2 * x, geometry.offset);
+		for (size_t lane = 0; lane < kLaneCount; lane += 2) {
+			const uint8 left = place(x + lane, matches[lane]);
+			const uint8 right = place(x + lane + 1, matches[lane + 1]);
+			pair(x + lane, left, right);
+		}
+	}
+	for (; x < units; x += 2)
+		place_pair_near_edge(x, kAllPositions);
+	*areas = cursors;
+}
+
 }  // namespace
 
 MAGAreas encode_mag_areas(uint8* buffer, const uint8* plane, const MAGImageArea& area,
@@ -100,71 +203,26 @@ MAGAreas encode_mag_areas(uint8* buffer, const uint8* plane, const MAGImageArea&
 	const size_t pixels8 = size_t(area.codedWidth8) * area.height;
 	const size_t rowBytes = mag_plane_row_bytes(area.codedWidth, colourCount);
 	const size_t units = rowBytes / 2;
-	const size_t flagBytes = units / 2 * area.height;
 
-	uint8* flagA = buffer;
-	uint8* flagB = buffer + pixels8 / 2;
-	uint8* literals = buffer + pixels8;
-	uint8* flags = buffer + 2 * pixels8;
-
-	// Flag A collects its bits by OR, its pad byte included.
-	const size_t flagASize = (flagBytes + 7) / 8;
-	std::memset(flagA, 0, flagASize + 1);
-
-	ptrdiff_t offset[kCopyPositions];
+	CopyGeometry geometry;
 	for (uint32 c = 0; c < kCopyPositions; c++)
-		offset[c] = mag_dy[c] * ptrdiff_t(rowBytes) + 2 * mag_dx[c];
-	uint32 reachableFromColumn[kFarthestLeft];
+		geometry.offset[c] = mag_dy[c] * ptrdiff_t(rowBytes) + 2 * mag_dx[c];
 	for (uint32 x = 0; x < kFarthestLeft; x++)
-		reachableFromColumn[x] = reachable_positions(x, mag_dx);
+		geometry.reachableFromColumn[x] = reachable_positions(x, mag_dx);
 
-	size_t literalBytes = 0;
-	size_t deltaCount = 0;
-	size_t flagIndex = 0;
+	AreaCursors areas{buffer, buffer + pixels8 / 2, buffer + pixels8};
+	uint8* flags = buffer + 2 * pixels8;
 	for (uint32 y = 0; y < area.height; y++) {
 		const uint8* row = plane + y * rowBytes;
 		uint8* rowFlags = flags + y * units;
-		const uint8* above = y > 0 ? rowFlags - units : nullptr;
-
-		// Every unit is stored as a literal, but only a literal moves the
-		// end of the pixel data on.
-		auto place = [&](size_t x, uint32 matches) {
-			const uint8 flag = choose_flag(matches, above != nullptr ? above[x] : 0);
-			rowFlags[x] = flag;
-			std::memcpy(literals + literalBytes, row + 2 * x, 2);
-			literalBytes += flag == 0 ? 2 : 0;
-		};
-		const uint32 reachableFromRow = reachable_positions(y, mag_dy);
-		const size_t edge = y >= kFarthestUp ? std::min<size_t>(units, kFarthestLeft) : units;
-		size_t x = 0;
-		for (; x < edge; x++) {
-			const uint32 reachable = reachableFromRow
-				& (x < kFarthestLeft ? reachableFromColumn[x] : kAllPositions);
-			place(x, matching_reachable_positions(row + 2 * x, offset, reachable));
-		}
-		for (; x + kLaneCount <= units; x += kLaneCount) {
-			const UnitLanes matches = matching_positions(row + 2 * x, offset);
-			for (size_t lane = 0; lane < kLaneCount; lane++)
-				place(x + lane, matches[lane]);
-		}
-		for (; x < units; x++)
-			place(x, matching_reachable_positions(row + 2 * x, offset, kAllPositions));
-
-		// Flag deltas against the row above (zero above the top row); a
-		// delta that is not zero sets its flag A bit and joins flag B.
-		for (size_t j = 0; j < units; j += 2, flagIndex++) {
-			uint8 delta = uint8((rowFlags[j] << 4) | rowFlags[j + 1]);
-			if (above != nullptr)
-				delta ^= uint8((above[j] << 4) | above[j + 1]);
-			flagA[flagIndex >> 3] |= uint8((delta != 0 ? 0x80 : 0) >> (flagIndex & 7));
-			flagB[deltaCount] = delta;
-			deltaCount += delta != 0 ? 1 : 0;
-		}
+		if (y == 0)
+			encode_row<false>(row, rowFlags, nullptr, units, y, geometry, &areas);
+		else
+			encode_row<true>(row, rowFlags, rowFlags - units, units, y, geometry, &areas);
 	}
-
-	flagB[deltaCount] = 0;
-	return MAGAreas{flagA, flagASize + (flagASize & 1), flagB, deltaCount + (deltaCount & 1),
-		literals, literalBytes};
+	areas.finish();
+	return MAGAreas{areas.flagA, areas.flagABytes, areas.flagB, areas.flagBBytes,
+		areas.literals, areas.literalBytes};
 }
 
 status_t write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,

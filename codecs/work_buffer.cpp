@@ -1,6 +1,35 @@
 #include "work_buffer.h"
 
+#include <cstdint>
 #include <cstdlib>
+
+#include <sys/mman.h>
+
+namespace {
+
+// A large buffer is touched from end to end, page after page. Asking for
+// huge pages where the system offers them on request turns most of the
+// faults of that first touch into a few; the pages still come only when
+// touched.
+constexpr uint64 kHugePageSize = 2u << 20;
+
+void prefer_huge_pages(uint8* buffer, uint64 size)
+{
+#ifdef MADV_HUGEPAGE
+	if (size < 2 * kHugePageSize)
+		return;
+	const uintptr_t begin = reinterpret_cast<uintptr_t>(buffer);
+	const uintptr_t first = (begin + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1);
+	const uintptr_t last = (begin + size) & ~uintptr_t(kHugePageSize - 1);
+	if (last > first)
+		madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+	(void)buffer;
+	(void)size;
+#endif
+}
+
+}  // namespace
 
 status_t allocate_work_buffer(uint8** slot, uint64 size)
 {
@@ -9,5 +38,8 @@ status_t allocate_work_buffer(uint8** slot, uint64 size)
 	if (size > uint64(SIZE_MAX) / 2)
 		return B_NO_MEMORY;
 	*slot = static_cast<uint8*>(std::calloc(1, size_t(size)));
-	return *slot != nullptr ? B_OK : B_NO_MEMORY;
+	if (*slot == nullptr)
+		return B_NO_MEMORY;
+	prefer_huge_pages(*slot, size);
+	return B_OK;
 }
