@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include "../addon/buffer_slots.h"
-#include "../kits/support/byte_order.h"
 #include "bitmap_stream.h"
 #include "colour_table.h"
 #include "mag_format.h"
