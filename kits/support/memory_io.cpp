@@ -62,6 +62,18 @@ status_t MemoryIO::SetSize(off_t size)
 		return B_BAD_VALUE;
 	if (uint64(size) < fData.size())
 		fData.resize(size_t(size));
+	// A writer that announces its length gets the room in one piece, so
+	// the bytes it writes next are not copied again and again. Reserving
+	// only takes address space; a claim beyond what any real picture
+	// needs gets no reservation and grows as it is written.
+	constexpr uint64 kLargestReservation = uint64(1) << 30;
+	if (uint64(size) > fData.capacity() && uint64(size) <= kLargestReservation) {
+		try {
+			fData.reserve(size_t(size));
+		} catch (const std::bad_alloc&) {
+			// Growing as the bytes arrive still works.
+		}
+	}
 	fSize = uint64(size);
 	return B_OK;
 }
