@@ -233,6 +233,23 @@ case_failures() {
 	fi
 }
 
+# A bitmap stream that claims 30000 x 30000 pixels and holds none: with
+# room for them it ends early, without it there is no memory for them.
+case_out_of_memory() {
+	[ "${SANITIZED:-OFF}" = OFF ] || skip "the sanitizers need the address space"
+	printf 'bits\0\0\0\0\0\0\0\0\x46\xea\x5e\0\x46\xea\x5e\0\0\x01\xd4\xc0\0\0\0\x08\xd6\x93\xa4\0' \
+		> huge.bits
+	[ "$(translate identify huge.bits)" = "huge.bits: Be Bitmap Format, type 8, image/x-be-bitmap, 30000x30000" ] \
+		|| fail "identify of the claim"
+	(
+		ulimit -v 1000000
+		expect_status 1 translate convert huge.bits huge.png 2> memory.txt
+	)
+	grep -qxF "translate: huge.bits: out of memory" memory.txt || fail "$(cat memory.txt)"
+	[ ! -e huge.png ] || fail "an output was left"
+	expect_no_temporaries .
+}
+
 case_usage() {
 	expect_status 2 translate
 	expect_status 2 translate convert
