@@ -63,7 +63,14 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 	}
 
 	// Two inputs of the same name would write the same output; the later
-	// ones fail rather than replace the first one's result.
+	// ones fail rather than replace the first one's result. Nor may an
+	// output replace another of the inputs, converted or not.
+	std::map<std::pair<dev_t, ino_t>, std::string> inputFiles;
+	for (const std::string& input : request.inputs) {
+		struct stat status;
+		if (::stat(input.c_str(), &status) == 0)
+			inputFiles.emplace(std::make_pair(status.st_dev, status.st_ino), input);
+	}
 	struct Job {
 		ConversionRequest conversion;
 		std::optional<std::string> failure;
@@ -74,10 +81,16 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 		Job job;
 		job.conversion = {input, request.folder + "/" + stem_of(input) + request.type.extension,
 			request.type, request.fit};
-		auto [place, fresh] = claimed.emplace(job.conversion.output, input);
-		if (!fresh)
-			job.failure = "its output " + job.conversion.output + " is also that of "
-				+ place->second;
+		const std::string& output = job.conversion.output;
+		auto [place, fresh] = claimed.emplace(output, input);
+		struct stat status;
+		if (!fresh) {
+			job.failure = "its output " + output + " is also that of " + place->second;
+		} else if (::stat(output.c_str(), &status) == 0) {
+			auto other = inputFiles.find(std::make_pair(status.st_dev, status.st_ino));
+			if (other != inputFiles.end() && other->second != input)
+				job.failure = "its output " + output + " is the input " + other->second;
+		}
 		jobs.push_back(std::move(job));
 	}
 

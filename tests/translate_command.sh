@@ -222,6 +222,13 @@ case_failures() {
 	grep -qxF "translate: b/x.mag: its output twice/x.png is also that of a/x.mag" twice.txt \
 		|| fail "same output name: $(cat twice.txt)"
 	expect_same_pixels twice/x.png a/x.mag
+	# Nor may one input's output replace another input.
+	translate convert "$good" a/x.png
+	cp a/x.png a/keep.png
+	expect_status 1 translate convert -o a a/x.mag a/x.png > /dev/null 2> replace.txt
+	grep -qxF "translate: a/x.mag: its output a/x.png is the input a/x.png" replace.txt \
+		|| fail "an output over another input: $(cat replace.txt)"
+	cmp -s a/x.png a/keep.png || fail "an input was replaced"
 
 	# An output folder that cannot be written.
 	mkdir locked
