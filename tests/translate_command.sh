@@ -48,11 +48,14 @@ expect_no_temporaries() {
 	[ -z "$left" ] || fail "temporary file left behind: $left"
 }
 
-# The pixels of two images agree (both read back as bitmap streams).
+# The pixels of two images agree (both read back as bitmap streams). PNG
+# keeps no position, so the bounds are left out: from byte 20 on, the
+# header holds the row length and the data size, then come the rows.
 expect_same_pixels() {
 	translate convert "$1" "$work/a.bits"
 	translate convert "$2" "$work/b.bits"
-	cmp -s "$work/a.bits" "$work/b.bits" || fail "pixels differ: $1 and $2"
+	cmp -s <(tail -c +21 "$work/a.bits") <(tail -c +21 "$work/b.bits") \
+		|| fail "pixels differ: $1 and $2"
 }
 
 # The samples as the generator makes them, with their expected streams.
