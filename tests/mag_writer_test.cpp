@@ -240,6 +240,19 @@ TEST(MAGWriter, PaddedRowsGiveThePackedFile)
 	EXPECT_EQ(mag_file_of(longer), packed);
 }
 
+TEST(MAGWriter, FractionalBoundsAreTruncated)
+{
+	// Bounds 2.5 to 9.75 are the columns 2 to 9: eight pixels a row, as
+	// the header's rowBytes says, none of them dropped or shifted.
+	BitmapImage image = picture({"rrbbggyy", "yyggbbrr"}, 2, 3);
+	const Bytes whole = mag_file_of(image);
+	ASSERT_FALSE(whole.empty());
+	const Bytes fractional = with_header(bitmap_stream(image), [](TranslatorBitmap* h) {
+		h->bounds = BRect(2.5f, 3.25f, 9.75f, 4.5f);
+	});
+	EXPECT_EQ(mag_file_of(fractional), whole);
+}
+
 TEST(MAGWriter, RefusesBeforeAllocatingOrWriting)
 {
 	struct Case { const char* name; void (*change)(TranslatorBitmap*); };
@@ -269,6 +282,9 @@ TEST(MAGWriter, RefusesBeforeAllocatingOrWriting)
 		EXPECT_EQ(in.CountDataCalls(), 1u);
 		EXPECT_EQ(out.CountDataCalls(), 0u);
 	}
+	// The writer relies on the dispatch for the type: any magic passes.
+	RecordingStream other(with_header(stream, [](TranslatorBitmap* h) { h->magic = 0; })), out0;
+	EXPECT_EQ(translate_to_mag(&other, &out0), B_OK);
 	// The largest data the work buffer holds is accepted.
 	RecordingStream in(with_header(stream, [](TranslatorBitmap* h) { h->dataSize = 128; })), out;
 	in.Stream().Contents().resize(32 + 128);
