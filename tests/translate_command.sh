@@ -108,6 +108,44 @@ case_read_setting() {
 		|| fail "settings without a view: $(cat none.txt)"
 }
 
+# MAG to PNG to MAG to PNG keeps every pixel, for the samples and the
+# collection; MAKI through MAG as well.
+case_round_trip() {
+	local files=("$SOURCE_DIR"/samples/*.mag "$SOURCE_DIR"/samples/*.mki)
+	if [ -d "$CORPUS_DIR/mag" ]; then
+		files+=("$CORPUS_DIR"/mag/*.mag "$CORPUS_DIR"/made/*.mag "$CORPUS_DIR"/made/*.mki)
+	fi
+	local file
+	for file in "${files[@]}"; do
+		translate convert "$file" first.png
+		translate convert first.png again.mag
+		translate convert again.mag second.png
+		expect_same_pixels first.png second.png
+		expect_same_pixels "$file" again.mag
+	done
+	# Through standard input and output.
+	translate convert --type mag - - < first.png > piped.mag
+	expect_same_pixels piped.mag first.png
+}
+
+# --colors reaches the MAG writer through the add-on's settings view.
+case_write_setting() {
+	local wheel=$SOURCE_DIR/samples/wheel.mag
+	translate convert "$wheel" wheel.png
+	translate convert wheel.png default.mag
+	translate --colors 16 convert wheel.png sixteen.mag
+	translate convert --colors 256 wheel.png many.mag
+	colours() { translate identify "$1" | sed 's/.*(\([0-9]*\) colors).*/\1/'; }
+	[ "$(colours default.mag)" = 256 ] || fail "the initial write setting"
+	[ "$(colours many.mag)" = 256 ] || fail "--colors 256"
+	[ "$(colours sixteen.mag)" = 16 ] || fail "--colors 16"
+	expect_same_pixels many.mag "$wheel"
+	# A picture of 16 colours is written with 16 either way.
+	translate convert "$SOURCE_DIR/samples/floor.mag" floor.png
+	translate convert floor.png floor.mag
+	[ "$(colours floor.mag)" = 16 ] || fail "16 colours in a 256-colour file"
+}
+
 case_corpus_to_bits() {
 	need_corpus
 	local file expected count=0
