@@ -176,30 +176,44 @@ case_standard_streams() {
 	[ ! -s nothing.png ] || fail "a failed conversion wrote to standard output"
 }
 
+# The bitmap stream a batch input must give: a sample's is made by the
+# generator, a collection file's lies beside it or in expected/.
+expected_stream() {
+	local name=${1##*/}
+	name=${name%.*}
+	case $1 in
+		"$SOURCE_DIR"/samples/*) echo "generated/$name.bits" ;;
+		"$CORPUS_DIR"/mag/*) echo "$CORPUS_DIR/expected/$name.bits" ;;
+		*) echo "${1%.*}.bits" ;;
+	esac
+}
+
 case_batch() {
-	need_corpus
-	mapfile -t files < <(corpus_mag_files)
-	translate convert -o batch -j 4 "${files[@]}" "$CORPUS_DIR"/made/*.mki > summary.txt
-	grep -qx "converted $(( ${#files[@]} + 2 )) of $(( ${#files[@]} + 2 )) files to PNG in batch" \
-		summary.txt || fail "summary: $(cat summary.txt)"
+	generate_samples
+	local files=("$SOURCE_DIR"/samples/*.mki "$SOURCE_DIR"/samples/*.mag)
+	if [ -d "$CORPUS_DIR/mag" ]; then
+		files+=("$CORPUS_DIR"/mag/*.mag "$CORPUS_DIR"/made/*.mag "$CORPUS_DIR"/made/*.mki)
+	fi
+	translate convert -o batch -j 4 "${files[@]}" > summary.txt
+	grep -qx "converted ${#files[@]} of ${#files[@]} files to PNG in batch" summary.txt \
+		|| fail "summary: $(cat summary.txt)"
 	local file
-	for file in "${files[@]}" "$CORPUS_DIR"/made/*.mki; do
+	for file in "${files[@]}"; do
 		local png=batch/$(basename "${file%.*}").png
 		[ -f "$png" ] || fail "no $png"
 		translate convert "$png" one.bits
-		local expected=$CORPUS_DIR/expected/$(basename "${file%.*}").bits
-		[ -f "$expected" ] || expected=${file%.*}.bits
 		# PNG keeps no position, so only the rows are compared.
-		cmp -s <(tail -c +33 one.bits) <(tail -c +33 "$expected") \
-			|| fail "$png has other pixels than $expected"
+		cmp -s <(tail -c +33 one.bits) <(tail -c +33 "$(expected_stream "$file")") \
+			|| fail "$png has other pixels than $file"
 	done
 	expect_no_temporaries batch
-	# Into MAG and into bitmap streams, in a folder that does not exist yet.
+	# Into bitmap streams and MAG, in folders that do not exist yet.
 	translate convert -o deep/er/bits --type bits -j 4 "${files[@]}" > /dev/null
+	translate convert -o mag --type mag -j 4 batch/*.png > /dev/null
 	for file in "${files[@]}"; do
-		local expected=$CORPUS_DIR/expected/$(basename "${file%.*}").bits
-		[ -f "$expected" ] || expected=${file%.*}.bits
-		cmp -s "deep/er/bits/$(basename "${file%.*}").bits" "$expected" || fail "bits of $file"
+		local name=$(basename "${file%.*}")
+		cmp -s "deep/er/bits/$name.bits" "$(expected_stream "$file")" || fail "bits of $file"
+		expect_same_pixels "mag/$name.mag" "batch/$name.png"
 	done
 }
 
