@@ -1,0 +1,261 @@
+// Every stream call of a translation made to fail in turn, with an error
+// and then with a short count: the translation ends at that call with the
+// error unchanged or B_NO_TRANSLATOR, makes no call after it, leaves in the
+// output exactly what it had written before, and holds no buffer after.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "addon/buffer_slots.h"
+#include "addon/exports.h"
+#include "support/bitmap_fixture.h"
+#include "support/layout_builders.h"
+#include "support/recording_stream.h"
+#include "ui/settings.h"
+
+namespace {
+
+constexpr uint32 kMAKI = 0x4D414B49;
+constexpr uint32 kMAG = 0x4D414720;
+constexpr status_t kInjectedError = B_PERMISSION_DENIED;
+
+using Call = RecordingStream::Call;
+using Failure = RecordingStream::Failure;
+
+// One call on either stream of a translation, in the order they came.
+struct Entry {
+	bool onOutput;
+	Call call;
+	uint64 size;
+	bool operator==(const Entry&) const = default;
+};
+
+class JournaledStream : public RecordingStream {
+public:
+	JournaledStream(std::vector<Entry>* journal, bool isOutput, std::vector<uint8> contents = {})
+		: RecordingStream(std::move(contents)), fJournal(journal), fIsOutput(isOutput) {}
+
+	ssize_t Read(void* buffer, size_t size) override
+	{
+		fJournal->push_back({fIsOutput, Call::kRead, size});
+		return RecordingStream::Read(buffer, size);
+	}
+	ssize_t Write(const void* buffer, size_t size) override
+	{
+		fJournal->push_back({fIsOutput, Call::kWrite, size});
+		return RecordingStream::Write(buffer, size);
+	}
+	status_t SetSize(off_t size) override
+	{
+		fJournal->push_back({fIsOutput, Call::kSetSize, uint64(size)});
+		return RecordingStream::SetSize(size);
+	}
+
+private:
+	std::vector<Entry>* fJournal;
+	bool fIsOutput;
+};
+
+struct Case {
+	std::string name;
+	std::vector<uint8> input;
+	uint32 inType, outType;
+	int8 readMode = 1, writeMode = 1;
+};
+
+struct Run {
+	status_t status;
+	std::vector<Entry> journal;
+	std::vector<uint8> output;
+	off_t outputSize;
+	size_t outputCalls;
+};
+
+// Runs the case, with call number index of the journal (if any) failing.
+Run run(const Case& c, const std::vector<Entry>* clean = nullptr, size_t index = 0,
+	Failure failure = Failure::kNone)
+{
+	Run result;
+	JournaledStream in(&result.journal, false, c.input);
+	JournaledStream out(&result.journal, true);
+	if (clean != nullptr) {
+		const Entry& target = (*clean)[index];
+		size_t onSameStream = 0;
+		for (size_t i = 0; i < index; i++)
+			onSameStream += (*clean)[i].onOutput == target.onOutput;
+		(target.onOutput ? out : in).FailCall(onSameStream, failure, kInjectedError);
+	}
+	rmode = c.readMode;
+	wmode = c.writeMode;
+	translator_info info{};
+	info.type = c.inType;
+	result.status = Translate(&in, &info, nullptr, c.outType, &out);
+	rmode = 1;
+	wmode = 1;
+	EXPECT_EQ(rb, nullptr);
+	EXPECT_EQ(wb, nullptr);
+	result.output = out.Contents();
+	result.outputSize = out.Size();
+	result.outputCalls = out.Calls().size();
+	return result;
+}
+
+// What the call's failure must end the translation with: the error
+// unchanged, B_NO_TRANSLATOR for a short count, and success for a short
+// count of a call that asked for nothing (an empty area is still written).
+status_t expected_status(const Entry& entry, Failure failure)
+{
+	if (failure == Failure::kError || entry.call == Call::kSetSize)
+		return kInjectedError;
+	return entry.size == 0 ? B_OK : B_NO_TRANSLATOR;
+}
+
+void check_every_call(const Case& c)
+{
+	SCOPED_TRACE(c.name);
+	const Run clean = run(c);
+	ASSERT_EQ(clean.status, B_OK);
+	ASSERT_FALSE(clean.journal.empty());
+	for (Failure failure : {Failure::kError, Failure::kShortCount}) {
+		for (size_t index = 0; index < clean.journal.size(); index++) {
+			SCOPED_TRACE(testing::Message() << "call " << index
+				<< (failure == Failure::kError ? ", error" : ", short count"));
+			const Run failed = run(c, &clean.journal, index, failure);
+			const status_t expected = expected_status(clean.journal[index], failure);
+			ASSERT_EQ(failed.status, expected);
+			if (expected == B_OK) {
+				EXPECT_EQ(failed.output, clean.output);
+				continue;
+			}
+			// The failing call is the last one, on either stream.
+			const std::vector<Entry> upToFailure(clean.journal.begin(),
+				clean.journal.begin() + std::ptrdiff_t(index) + 1);
+			EXPECT_EQ(failed.journal, upToFailure);
+			// What was written before stays; nothing else is there.
+			ASSERT_LE(failed.output.size(), clean.output.size());
+			EXPECT_TRUE(std::equal(failed.output.begin(), failed.output.end(), clean.output.begin()));
+		}
+	}
+}
+
+// The calls of the clean run, as (stream, call, size) in order.
+std::vector<Entry> calls_of(const Case& c) { return run(c).journal; }
+
+// A 64 x 8 MAKI image with two tiles of flag B and pixel data split
+// between pixel A and pixel B.
+MAKILayout small_maki(char variant, uint16 extFlags)
+{
+	MAKILayout layout;
+	layout.variant = variant;
+	layout.extFlags = extFlags;
+	layout.xEnd = 64;
+	layout.yEnd = 8;
+	for (size_t i = 0; i < layout.colours.size(); i++)
+		layout.colours[i] = uint8(i * 5);
+	layout.flagA = {0x80, 0x01};
+	layout.flagB = {0x9F, 0x01, 0x10, 0x00};
+	layout.pixels = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+	layout.pixelASize = 5;
+	return layout;
+}
+
+// 8 x 2 at 16 colours, or 4 x 2 at 256: a literal row, then a row that
+// copies it.
+MAGLayout small_mag(uint8 screenMode, const std::string& comment)
+{
+	MAGLayout layout;
+	layout.comment = comment;
+	layout.screenMode = screenMode;
+	layout.xEnd = (screenMode & 0x80) ? 3 : 7;
+	layout.yEnd = 1;
+	layout.flagA = {0x40, 0x00};
+	layout.flagB = {0x44, 0x00};
+	layout.pixels = {0x01, 0x23, 0x45, 0x67};
+	layout.colours.resize((screenMode & 0x80) ? 768 : 48);
+	for (size_t i = 0; i < layout.colours.size(); i++)
+		layout.colours[i] = uint8(i * 3);
+	return layout;
+}
+
+BitmapImage colourful(int32 width, int32 height, int colours)
+{
+	BitmapImage image = make_image(width, height);
+	for (int32 y = 0; y < height; y++) {
+		for (int32 x = 0; x < width; x++) {
+			const int n = (x + 3 * y) % colours;
+			image.at(x, y) = Pixel{uint8(n * 9), uint8(255 - n), uint8(n * 5 % 256), 0};
+		}
+	}
+	return image;
+}
+
+}  // namespace
+
+TEST(FaultInjection, MAKIRead)
+{
+	check_every_call({"MAKI01A", maki_file(small_maki('A', 0)), kMAKI, B_TRANSLATOR_BITMAP});
+	check_every_call({"MAKI01B, 200 lines, rows doubled", maki_file(small_maki('B', 1)), kMAKI,
+		B_TRANSLATOR_BITMAP});
+}
+
+TEST(FaultInjection, MAGRead)
+{
+	check_every_call({"16 colours, comment, rows doubled", mag_file(small_mag(0x01, "two")), kMAG,
+		B_TRANSLATOR_BITMAP});
+	check_every_call({"256 colours, empty comment", mag_file(small_mag(0x80, "")), kMAG,
+		B_TRANSLATOR_BITMAP, 0});
+}
+
+TEST(FaultInjection, MAGWrite)
+{
+	BitmapImage split = make_image(8, 3, kRed);
+	for (int32 x = 4; x < 8; x++) {
+		split.at(x, 1) = kBlue;
+		split.at(x, 2) = kBlue;
+	}
+	check_every_call({"16 colours", bitmap_stream(split), B_TRANSLATOR_BITMAP, kMAG});
+	check_every_call({"256 colours", bitmap_stream(colourful(21, 5, 40)), B_TRANSLATOR_BITMAP,
+		kMAG});
+	check_every_call({"fixed palette under the 16-colour setting",
+		bitmap_stream(colourful(13, 4, 40)), B_TRANSLATOR_BITMAP, kMAG, 1, 0});
+	// All units literal: flag B is empty and is still written, with no bytes.
+	check_every_call({"one literal row", bitmap_stream(colourful(16, 1, 16)), B_TRANSLATOR_BITMAP,
+		kMAG});
+}
+
+// The order of the calls that the failures above walk through, so that
+// every step of the failure tables is among them.
+TEST(FaultInjection, CallsOfEachTranslation)
+{
+	const Entry signature{false, Call::kRead, 32};
+	// MAKI: signature, header, size, bitmap header, colours, compressed
+	// data, then 8 rows of 256 bytes, each twice when doubled.
+	std::vector<Entry> maki = {signature, {false, Call::kRead, 16},
+		{true, Call::kSetSize, 32 + 256 * 16}, {true, Call::kWrite, 32}, {false, Call::kRead, 48},
+		{false, Call::kRead, 2 + 4 + 8}};
+	for (int row = 0; row < 16; row++)
+		maki.push_back({true, Call::kWrite, 256});
+	EXPECT_EQ(calls_of({"", maki_file(small_maki('B', 1)), kMAKI, B_TRANSLATOR_BITMAP}), maki);
+
+	// MAG: signature block, then one byte at a time up to the terminator
+	// (three reads for "two", whose first byte ends the block), header,
+	// size, bitmap header, colours, areas, rows.
+	std::vector<Entry> mag = {signature, {false, Call::kRead, 1}, {false, Call::kRead, 1},
+		{false, Call::kRead, 1}, {false, Call::kRead, 32},
+		{true, Call::kSetSize, 32 + 32 * 4}, {true, Call::kWrite, 32}, {false, Call::kRead, 48},
+		{false, Call::kRead, 2 + 2 + 4}};
+	for (int row = 0; row < 4; row++)
+		mag.push_back({true, Call::kWrite, 32});
+	EXPECT_EQ(calls_of({"", mag_file(small_mag(0x01, "two")), kMAG, B_TRANSLATOR_BITMAP}), mag);
+
+	// The writer: header, pixels; prologue, MAG header, size, colours,
+	// flag A (two flag bytes: one byte and its pad), flag B (empty: every
+	// unit of this row is literal), pixel data.
+	const std::vector<uint8> oneRow = bitmap_stream(colourful(16, 1, 16));
+	EXPECT_EQ(calls_of({"", oneRow, B_TRANSLATOR_BITMAP, kMAG}), (std::vector<Entry>{
+		{false, Call::kRead, 32}, {false, Call::kRead, 64}, {true, Call::kWrite, 32},
+		{true, Call::kWrite, 32}, {true, Call::kSetSize, 64 + 48 + 2 + 0 + 8},
+		{true, Call::kWrite, 48}, {true, Call::kWrite, 2}, {true, Call::kWrite, 0},
+		{true, Call::kWrite, 8}}));
+}
