@@ -68,12 +68,12 @@ Bytes maki(uint32 seed, char variant, uint16 extFlags)
 	layout.variant = variant;
 	layout.extFlags = extFlags;
 	layout.xStart = 16;
-	layout.xEnd = 16 + 160;
+	layout.xEnd = 16 + 320;
 	layout.yStart = 8;
-	layout.yEnd = 8 + 64;
+	layout.yEnd = 8 + 128;
 	for (uint8& byte : layout.colours)
 		byte = uint8(random());
-	layout.flagA.resize(160 * 64 / 256);
+	layout.flagA.resize(320 * 128 / 256);
 	for (uint8& byte : layout.flagA) {
 		byte = uint8(random() & random());
 		for (int bit = 0; bit < std::popcount(byte) * 2; bit++)
@@ -101,11 +101,11 @@ std::vector<Job> jobs()
 	std::vector<Job> list;
 	for (uint32 i = 0; i < 4; i++) {
 		list.push_back({maki(i, i % 2 ? 'B' : 'A', uint16(i / 2)), kMAKI, B_TRANSLATOR_BITMAP});
-		const Bytes bitmap = bitmap_stream(picture(i, 90 + int32(i) * 13, 40, i % 2 ? 12 : 90));
+		const Bytes bitmap = bitmap_stream(picture(i, 190 + int32(i) * 13, 100, i % 2 ? 12 : 90));
 		list.push_back({bitmap, B_TRANSLATOR_BITMAP, kMAG});
 		Bytes mag = translate(list.back());
 		list.push_back({i % 2 ? tall(mag) : mag, kMAG, B_TRANSLATOR_BITMAP});
-		list.push_back({bitmap_stream(picture(10 + i, 70, 50, 300)), B_TRANSLATOR_BITMAP, kMAG});
+		list.push_back({bitmap_stream(picture(10 + i, 170, 90, 300)), B_TRANSLATOR_BITMAP, kMAG});
 	}
 	return list;
 }

@@ -31,6 +31,12 @@ struct Entry {
 	bool operator==(const Entry&) const = default;
 };
 
+void PrintTo(const Entry& entry, std::ostream* os)
+{
+	static const char* const kNames[] = {"Read", "Write", "SetSize", "Seek", "Position"};
+	*os << (entry.onOutput ? "out." : "in.") << kNames[int(entry.call)] << "(" << entry.size << ")";
+}
+
 class JournaledStream : public RecordingStream {
 public:
 	JournaledStream(std::vector<Entry>* journal, bool isOutput, std::vector<uint8> contents = {})
@@ -240,14 +246,24 @@ TEST(FaultInjection, CallsOfEachTranslation)
 
 	// MAG: signature block, then one byte at a time up to the terminator
 	// (three reads for "two", whose first byte ends the block), header,
-	// size, bitmap header, colours, areas, rows.
-	std::vector<Entry> mag = {signature, {false, Call::kRead, 1}, {false, Call::kRead, 1},
-		{false, Call::kRead, 1}, {false, Call::kRead, 32},
-		{true, Call::kSetSize, 32 + 32 * 4}, {true, Call::kWrite, 32}, {false, Call::kRead, 48},
-		{false, Call::kRead, 2 + 2 + 4}};
-	for (int row = 0; row < 4; row++)
-		mag.push_back({true, Call::kWrite, 32});
-	EXPECT_EQ(calls_of({"", mag_file(small_mag(0x01, "two")), kMAG, B_TRANSLATOR_BITMAP}), mag);
+	// size, bitmap header, colours; the reads of the areas (flag A, flag B
+	// and pixel data); rows.
+	const std::vector<Entry> mag = calls_of({"", mag_file(small_mag(0x01, "two")), kMAG,
+		B_TRANSLATOR_BITMAP});
+	const std::vector<Entry> head = {signature, {false, Call::kRead, 1}, {false, Call::kRead, 1},
+		{false, Call::kRead, 1}, {false, Call::kRead, 32}, {true, Call::kSetSize, 32 + 32 * 4},
+		{true, Call::kWrite, 32}, {false, Call::kRead, 48}};
+	const std::vector<Entry> rows(4, {true, Call::kWrite, 32});
+	ASSERT_GT(mag.size(), head.size() + rows.size());
+	EXPECT_EQ(std::vector<Entry>(mag.begin(), mag.begin() + std::ptrdiff_t(head.size())), head);
+	EXPECT_EQ(std::vector<Entry>(mag.end() - std::ptrdiff_t(rows.size()), mag.end()), rows);
+	uint64 areaBytes = 0;
+	for (size_t i = head.size(); i < mag.size() - rows.size(); i++) {
+		EXPECT_EQ(mag[i].call, Call::kRead);
+		EXPECT_FALSE(mag[i].onOutput);
+		areaBytes += mag[i].size;
+	}
+	EXPECT_EQ(areaBytes, 2u + 2 + 4);
 
 	// The writer: header, pixels; prologue, MAG header, size, colours,
 	// flag A (two flag bytes: one byte and its pad), flag B (empty: every

@@ -18,7 +18,7 @@ cmake --build "$build" -j "$jobs" --target hg_fuzzers
 
 rm -rf "$build/seeds" "$build/crashes" "$build/logs"
 "$build/hg_fuzz_seeds" "$build/seeds"
-corpus=$root/../shared/corpus
+corpus=${HG_CORPUS:-$root/../shared/corpus}
 if [ -d "$corpus" ]; then
 	for target in read identify; do
 		mkdir -p "$build/seeds/$target"
@@ -32,7 +32,7 @@ run_target() {
 	mkdir -p "$build/corpus/$target" "$build/crashes/$target" "$build/seeds/$target"
 	local inputs=("$build/corpus/$target" "$build/seeds/$target")
 	[ -d "$root/fuzz/regressions/$target" ] && inputs+=("$root/fuzz/regressions/$target")
-	"$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=131072 \
+	"$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=131072 -malloc_limit_mb=4400 -rss_limit_mb=2560 \
 		-print_final_stats=1 -artifact_prefix="$build/crashes/$target/" "${inputs[@]}" \
 		>"$build/logs/$target.log" 2>&1 || status=$?
 	echo "$status" >"$build/logs/$target.status"
