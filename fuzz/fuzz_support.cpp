@@ -25,7 +25,7 @@ status_t WatchedIO::SetSize(off_t size)
 	return MemoryIO::SetSize(size);
 }
 
-status_t translate_bytes(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
+status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
 	WatchedIO* out)
 {
 	WatchedIO in(data, size);

@@ -48,7 +48,7 @@ private:
 // promises every translation keeps whatever its outcome: neither stream
 // is sought, the output's size is set at most once and never below what
 // was written.
-status_t translate_bytes(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
+status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
 	WatchedIO* out);
 
 // Checks what every successful translation into 'bits' promises: exactly

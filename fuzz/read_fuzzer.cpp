@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	status_t results[2];
 	for (int8 mode : {first, int8(1 - first)}) {
 		rmode = mode;
-		results[mode] = translate_bytes(data, size, inType, B_TRANSLATOR_BITMAP, &outputs[mode]);
+		results[mode] = fuzz_translate(data, size, inType, B_TRANSLATOR_BITMAP, &outputs[mode]);
 		HG_FUZZ_CHECK(results[mode] <= B_OK);
 	}
 	rmode = 1;

@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	wmode = colours <= 16 ? int8(settings & 1) : 1;
 	rmode = int8((settings >> 1) & 1);
 	WatchedIO mag;
-	HG_FUZZ_CHECK(translate_bytes(stream.data(), stream.size(), B_TRANSLATOR_BITMAP,
+	HG_FUZZ_CHECK(fuzz_translate(stream.data(), stream.size(), B_TRANSLATOR_BITMAP,
 		four_cc("MAG "), &mag) == B_OK);
 	WatchedIO bitmap;
-	HG_FUZZ_CHECK(translate_bytes(mag.Contents().data(), mag.Contents().size(), four_cc("MAG "),
+	HG_FUZZ_CHECK(fuzz_translate(mag.Contents().data(), mag.Contents().size(), four_cc("MAG "),
 		B_TRANSLATOR_BITMAP, &bitmap) == B_OK);
 	wmode = 1;
 	rmode = 1;

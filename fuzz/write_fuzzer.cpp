@@ -24,7 +24,7 @@ void check_written_file(const WatchedIO& mag, const TranslatorBitmap& source, in
 
 	WatchedIO bitmap;
 	rmode = 0;
-	HG_FUZZ_CHECK(translate_bytes(file.data(), file.size(), four_cc("MAG "),
+	HG_FUZZ_CHECK(fuzz_translate(file.data(), file.size(), four_cc("MAG "),
 		B_TRANSLATOR_BITMAP, &bitmap) == B_OK);
 	rmode = 1;
 	const TranslatorBitmap header = check_bitmap_stream(bitmap);
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	for (int8 mode : {first, int8(1 - first)}) {
 		wmode = mode;
 		WatchedIO mag;
-		status_t status = translate_bytes(data, size, B_TRANSLATOR_BITMAP, four_cc("MAG "), &mag);
+		status_t status = fuzz_translate(data, size, B_TRANSLATOR_BITMAP, four_cc("MAG "), &mag);
 		HG_FUZZ_CHECK(status <= B_OK);
 		if (status == B_OK)
 			check_written_file(mag, bitmap_header_from_bytes(data), mode);
