@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each one for FUZZ_SECONDS (60 by
-# default), several at once. Each starts from seeds made by the test
+# default), several at once; arguments name the targets to run, all by
+# default. Each starts from seeds made by the test
 # encoders, the real files of the shared corpus (when it is there) and the
 # regression inputs. An input that breaks a target is left in
 # build/fuzz/crashes/<target>/; it belongs in fuzz/regressions/<target>/
@@ -40,10 +41,15 @@ run_target() {
 
 mkdir -p "$build/logs"
 parallel=$(( jobs < 6 ? jobs : 6 ))
-targets=()
-for fuzzer in "$build"/*_fuzzer; do
-	targets+=("$(basename "$fuzzer" _fuzzer)")
-	run_target "${targets[-1]}" &
+# The targets named on the command line, or all of them.
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+	for fuzzer in "$build"/*_fuzzer; do
+		targets+=("$(basename "$fuzzer" _fuzzer)")
+	done
+fi
+for target in "${targets[@]}"; do
+	run_target "$target" &
 	while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
 		wait -n || true
 	done
