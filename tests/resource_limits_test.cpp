@@ -13,6 +13,7 @@
 
 #include "addon/exports.h"
 #include "codecs/bitmap_stream.h"
+#include "kits/support/byte_order.h"
 #include "kits/support/position_io.h"
 #include "support/bitmap_fixture.h"
 #include "support/layout_builders.h"
@@ -26,6 +27,21 @@ constexpr uint32 kMAG = 0x4D414720;
 constexpr long kMaxGrowthKB = 8 * 1024;
 
 using Bytes = std::vector<uint8>;
+
+// AddressSanitizer marks a freed block in its shadow memory, one byte for
+// every eight, touching memory the translation never did; the figure means
+// something only without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerShadowsTheHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerShadowsTheHeap = true;
+#else
+constexpr bool kSanitizerShadowsTheHeap = false;
+#endif
+#else
+constexpr bool kSanitizerShadowsTheHeap = false;
+#endif
 
 struct Bomb {
 	std::string name;
@@ -79,6 +95,23 @@ MAGLayout huge_mag(uint8 screenMode)
 	return layout;
 }
 
+// 30000 x 30000 pixels at 16 colours, whose header gives flag A the
+// 14 MB that so many rows need, and whose file ends after 128 bytes of it.
+Bytes mag_claiming_areas()
+{
+	MAGLayout layout = huge_mag(0x00);
+	layout.xEnd = layout.yEnd = 29999;
+	Bytes file = mag_file(layout);
+	uint8* header = file.data() + 32;
+	const uint32 flagAOffset = load_le32(header + 12);
+	const uint32 flagABytes = 30000u * 30000u / 64;
+	store_le32(header + 16, flagAOffset + flagABytes);
+	store_le32(header + 20, 0);
+	store_le32(header + 24, flagAOffset + flagABytes);
+	store_le32(header + 28, 0);
+	return file;
+}
+
 std::vector<Bomb> bombs()
 {
 	std::vector<Bomb> list;
@@ -99,6 +132,8 @@ std::vector<Bomb> bombs()
 	Bytes many = mag_file(huge_mag(0x00));
 	many[32 + 3] = 0x80;  // the colour table now runs into the areas
 	list.push_back({"MAG, 256 colours", many, kMAG, B_TRANSLATOR_BITMAP});
+	list.push_back({"MAG, 30000 x 30000, areas claimed in full", mag_claiming_areas(),
+		kMAG, B_TRANSLATOR_BITMAP});
 	// A bitmap stream whose bounds claim 65536 x 65536 pixels and whose
 	// size fields claim what fits into 32 bits, over a few pixels.
 	for (uint32 dataSize : {uint32(256), uint32(0xFFFFFFFC)}) {
@@ -129,6 +164,8 @@ TEST(ResourceLimits, HugeClaimsFailWithoutTouchingMemory)
 		// Whatever the output was sized to, hardly anything was written.
 		EXPECT_LE(out.Contents().size(), 64u * 1024);
 
+		if (kSanitizerShadowsTheHeap)
+			continue;
 		const long idle = peak_memory_of([] {});
 		const long busy = peak_memory_of([&] {
 			MemoryIO output;
