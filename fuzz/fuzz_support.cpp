@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "addon/exports.h"
-#include "codecs/bitmap_stream.h"
+#include "kits/translation/bitmap_header.h"
 
 void fuzz_check_failed(const char* condition, const char* file, int line)
 {

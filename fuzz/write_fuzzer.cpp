@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "addon/exports.h"
-#include "codecs/bitmap_stream.h"
+#include "kits/translation/bitmap_header.h"
 #include "fuzz_support.h"
 #include "ui/settings.h"
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <bit>
 #include <random>
 #include <string>
 #include <thread>
@@ -13,7 +12,7 @@
 #include "addon/exports.h"
 #include "kits/support/position_io.h"
 #include "support/bitmap_fixture.h"
-#include "support/layout_builders.h"
+#include "support/maki_encoder.h"
 #include "ui/settings.h"
 
 namespace {
@@ -59,32 +58,10 @@ BitmapImage picture(uint32 seed, int32 width, int32 height, int colours)
 	return image;
 }
 
-// A consistent MAKI image: random flag A bits, two flag B bytes for each
-// set bit and one pixel byte for each pair bit set in flag B.
-Bytes maki(uint32 seed, char variant, uint16 extFlags)
+// A MAKI image of 320 x 128 pixels, different for every seed.
+Bytes maki(uint32 seed, MAKIVariant variant, bool lines200)
 {
-	std::mt19937 random(seed);
-	MAKILayout layout;
-	layout.variant = variant;
-	layout.extFlags = extFlags;
-	layout.xStart = 16;
-	layout.xEnd = 16 + 320;
-	layout.yStart = 8;
-	layout.yEnd = 8 + 128;
-	for (uint8& byte : layout.colours)
-		byte = uint8(random());
-	layout.flagA.resize(320 * 128 / 256);
-	for (uint8& byte : layout.flagA) {
-		byte = uint8(random() & random());
-		for (int bit = 0; bit < std::popcount(byte) * 2; bit++)
-			layout.flagB.push_back(uint8(random()));
-	}
-	for (uint8 byte : layout.flagB) {
-		for (int bit = 0; bit < std::popcount(byte); bit++)
-			layout.pixels.push_back(uint8(random()));
-	}
-	layout.pixelASize = layout.pixels.size() / 2;
-	return maki_file(layout);
+	return encode_maki(patterned_index_image(320, 128, 16, seed), {variant, 16, 8, lines200});
 }
 
 // 200-line files marked as such, so that the read setting matters.
@@ -100,7 +77,7 @@ std::vector<Job> jobs()
 {
 	std::vector<Job> list;
 	for (uint32 i = 0; i < 4; i++) {
-		list.push_back({maki(i, i % 2 ? 'B' : 'A', uint16(i / 2)), kMAKI, B_TRANSLATOR_BITMAP});
+		list.push_back({maki(i, i % 2 ? MAKIVariant::k01B : MAKIVariant::k01A, i / 2 != 0), kMAKI, B_TRANSLATOR_BITMAP});
 		const Bytes bitmap = bitmap_stream(picture(i, 190 + int32(i) * 13, 100, i % 2 ? 12 : 90));
 		list.push_back({bitmap, B_TRANSLATOR_BITMAP, kMAG});
 		Bytes mag = translate(list.back());
@@ -145,7 +122,7 @@ TEST(Concurrency, SettingsChangedDuringTranslations)
 	// setting, more than 16 colours for the write setting.
 	std::vector<Job> work;
 	for (uint32 i = 0; i < kThreads / 2; i++) {
-		work.push_back({i % 2 ? maki(20 + i, 'A', 1)
+		work.push_back({i % 2 ? maki(20 + i, MAKIVariant::k01A, true)
 			: tall(translate({bitmap_stream(picture(30 + i, 120, 40, 10)), B_TRANSLATOR_BITMAP,
 				kMAG})),
 			i % 2 ? kMAKI : kMAG, B_TRANSLATOR_BITMAP});

@@ -10,7 +10,8 @@
 #include "addon/buffer_slots.h"
 #include "addon/exports.h"
 #include "support/bitmap_fixture.h"
-#include "support/layout_builders.h"
+#include "support/mag_encoder.h"
+#include "support/maki_encoder.h"
 #include "support/recording_stream.h"
 #include "ui/settings.h"
 
@@ -148,40 +149,23 @@ void check_every_call(const Case& c)
 // The calls of the clean run, as (stream, call, size) in order.
 std::vector<Entry> calls_of(const Case& c) { return run(c).journal; }
 
-// A 64 x 8 MAKI image with two tiles of flag B and pixel data split
-// between pixel A and pixel B.
-MAKILayout small_maki(char variant, uint16 extFlags)
+// A 64 x 8 MAKI image of runs, repeats and noise.
+std::vector<uint8> small_maki(MAKIVariant variant, bool lines200,
+	MAKILayoutOffsets* offsets = nullptr)
 {
-	MAKILayout layout;
-	layout.variant = variant;
-	layout.extFlags = extFlags;
-	layout.xEnd = 64;
-	layout.yEnd = 8;
-	for (size_t i = 0; i < layout.colours.size(); i++)
-		layout.colours[i] = uint8(i * 5);
-	layout.flagA = {0x80, 0x01};
-	layout.flagB = {0x9F, 0x01, 0x10, 0x00};
-	layout.pixels = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
-	layout.pixelASize = 5;
-	return layout;
+	return encode_maki(patterned_index_image(64, 8, 16, 3), {variant, 0, 0, lines200}, offsets);
 }
 
-// 8 x 2 at 16 colours, or 4 x 2 at 256: a literal row, then a row that
-// copies it.
-MAGLayout small_mag(uint8 screenMode, const std::string& comment)
+// 8 x 2 at 16 colours, or 4 x 2 at 256.
+std::vector<uint8> small_mag(bool colours256, bool lines200, const std::string& comment,
+	MAGLayoutOffsets* offsets = nullptr)
 {
-	MAGLayout layout;
-	layout.comment = comment;
-	layout.screenMode = screenMode;
-	layout.xEnd = (screenMode & 0x80) ? 3 : 7;
-	layout.yEnd = 1;
-	layout.flagA = {0x40, 0x00};
-	layout.flagB = {0x44, 0x00};
-	layout.pixels = {0x01, 0x23, 0x45, 0x67};
-	layout.colours.resize((screenMode & 0x80) ? 768 : 48);
-	for (size_t i = 0; i < layout.colours.size(); i++)
-		layout.colours[i] = uint8(i * 3);
-	return layout;
+	MAGOptions options;
+	options.colours256 = colours256;
+	options.lines200 = lines200;
+	options.comment = comment;
+	return encode_mag(patterned_index_image(colours256 ? 4 : 8, 2, colours256 ? 256 : 16, 5),
+		options, offsets);
 }
 
 BitmapImage colourful(int32 width, int32 height, int colours)
@@ -200,16 +184,16 @@ BitmapImage colourful(int32 width, int32 height, int colours)
 
 TEST(FaultInjection, MAKIRead)
 {
-	check_every_call({"MAKI01A", maki_file(small_maki('A', 0)), kMAKI, B_TRANSLATOR_BITMAP});
-	check_every_call({"MAKI01B, 200 lines, rows doubled", maki_file(small_maki('B', 1)), kMAKI,
-		B_TRANSLATOR_BITMAP});
+	check_every_call({"MAKI01A", small_maki(MAKIVariant::k01A, false), kMAKI, B_TRANSLATOR_BITMAP});
+	check_every_call({"MAKI01B, 200 lines, rows doubled", small_maki(MAKIVariant::k01B, true),
+		kMAKI, B_TRANSLATOR_BITMAP});
 }
 
 TEST(FaultInjection, MAGRead)
 {
-	check_every_call({"16 colours, comment, rows doubled", mag_file(small_mag(0x01, "two")), kMAG,
+	check_every_call({"16 colours, comment, rows doubled", small_mag(false, true, "two"), kMAG,
 		B_TRANSLATOR_BITMAP});
-	check_every_call({"256 colours, empty comment", mag_file(small_mag(0x80, "")), kMAG,
+	check_every_call({"256 colours, empty comment", small_mag(true, false, ""), kMAG,
 		B_TRANSLATOR_BITMAP, 0});
 }
 
@@ -237,18 +221,21 @@ TEST(FaultInjection, CallsOfEachTranslation)
 	const Entry signature{false, Call::kRead, 32};
 	// MAKI: signature, header, size, bitmap header, colours, compressed
 	// data, then 8 rows of 256 bytes, each twice when doubled.
+	MAKILayoutOffsets makiParts;
+	const std::vector<uint8> makiFile = small_maki(MAKIVariant::k01B, true, &makiParts);
 	std::vector<Entry> maki = {signature, {false, Call::kRead, 16},
 		{true, Call::kSetSize, 32 + 256 * 16}, {true, Call::kWrite, 32}, {false, Call::kRead, 48},
-		{false, Call::kRead, 2 + 4 + 8}};
+		{false, Call::kRead, makiParts.end - makiParts.flagA}};
 	for (int row = 0; row < 16; row++)
 		maki.push_back({true, Call::kWrite, 256});
-	EXPECT_EQ(calls_of({"", maki_file(small_maki('B', 1)), kMAKI, B_TRANSLATOR_BITMAP}), maki);
+	EXPECT_EQ(calls_of({"", makiFile, kMAKI, B_TRANSLATOR_BITMAP}), maki);
 
 	// MAG: signature block, then one byte at a time up to the terminator
 	// (three reads for "two", whose first byte ends the block), header,
 	// size, bitmap header, colours; the reads of the areas (flag A, flag B
-	// and pixel data); rows.
-	const std::vector<Entry> mag = calls_of({"", mag_file(small_mag(0x01, "two")), kMAG,
+	// and pixel data, in one read or more); rows.
+	MAGLayoutOffsets magParts;
+	const std::vector<Entry> mag = calls_of({"", small_mag(false, true, "two", &magParts), kMAG,
 		B_TRANSLATOR_BITMAP});
 	const std::vector<Entry> head = {signature, {false, Call::kRead, 1}, {false, Call::kRead, 1},
 		{false, Call::kRead, 1}, {false, Call::kRead, 32}, {true, Call::kSetSize, 32 + 32 * 4},
@@ -263,7 +250,7 @@ TEST(FaultInjection, CallsOfEachTranslation)
 		EXPECT_FALSE(mag[i].onOutput);
 		areaBytes += mag[i].size;
 	}
-	EXPECT_EQ(areaBytes, 2u + 2 + 4);
+	EXPECT_EQ(areaBytes, magParts.pixelOffset + magParts.pixelSize - magParts.flagAOffset);
 
 	// The writer: header, pixels; prologue, MAG header, size, colours,
 	// flag A (two flag bytes: one byte and its pad), flag B (empty: every

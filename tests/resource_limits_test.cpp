@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "addon/exports.h"
-#include "codecs/bitmap_stream.h"
+#include "kits/translation/bitmap_header.h"
 #include "kits/support/byte_order.h"
 #include "kits/support/position_io.h"
 #include "support/bitmap_fixture.h"
-#include "support/layout_builders.h"
+#include "support/mag_encoder.h"
+#include "support/maki_encoder.h"
 #include "ui/settings.h"
 
 namespace {
@@ -74,40 +75,45 @@ long peak_memory_of(const std::function<void()>& work)
 	return usage.ru_maxrss;
 }
 
-Bytes pattern(size_t size, uint8 seed)
+// A small MAKI file whose header then claims 65535 x 65535 pixels.
+Bytes huge_maki(MAKIVariant variant)
 {
-	Bytes bytes(size);
-	for (size_t i = 0; i < size; i++)
-		bytes[i] = uint8(i * 37 + seed);
-	return bytes;
+	MAKILayoutOffsets parts;
+	Bytes file = encode_maki(patterned_index_image(64, 16, 16, 7), {variant, 0, 0, false}, &parts);
+	store_be16(file.data() + parts.header + 12, 65535);
+	store_be16(file.data() + parts.header + 14, 65535);
+	return file;
 }
 
-MAGLayout huge_mag(uint8 screenMode)
+// A small MAG file whose header then claims columns and rows 0 to last.
+Bytes huge_mag(bool colours256, bool lines200, uint16 last, MAGLayoutOffsets* parts)
 {
-	MAGLayout layout;
-	layout.screenMode = screenMode;
-	layout.xEnd = 65535;
-	layout.yEnd = (screenMode & 0x01) ? 32767 : 65535;
-	layout.colours.resize(48, 0x40);  // a 256-colour table would not be "a few hundred bytes"
-	layout.flagA = pattern(128, 1);
-	layout.flagB = pattern(128, 2);
-	layout.pixels = pattern(128, 3);
-	return layout;
+	MAGOptions options;
+	options.colours256 = colours256;
+	options.lines200 = lines200;
+	Bytes file = encode_mag(patterned_index_image(16, 8, 16, 9), options, parts);
+	store_le16(file.data() + parts->header + 8, last);
+	store_le16(file.data() + parts->header + 10, last);
+	return file;
+}
+
+Bytes huge_mag(bool colours256, bool lines200)
+{
+	MAGLayoutOffsets parts;
+	return huge_mag(colours256, lines200, lines200 ? 32767 : 65535, &parts);
 }
 
 // 30000 x 30000 pixels at 16 colours, whose header gives flag A the
-// 14 MB that so many rows need, and whose file ends after 128 bytes of it.
+// 14 MB that so many rows need, though the file ends soon after.
 Bytes mag_claiming_areas()
 {
-	MAGLayout layout = huge_mag(0x00);
-	layout.xEnd = layout.yEnd = 29999;
-	Bytes file = mag_file(layout);
-	uint8* header = file.data() + 32;
-	const uint32 flagAOffset = load_le32(header + 12);
-	const uint32 flagABytes = 30000u * 30000u / 64;
-	store_le32(header + 16, flagAOffset + flagABytes);
+	MAGLayoutOffsets parts;
+	Bytes file = huge_mag(false, false, 29999, &parts);
+	uint8* header = file.data() + parts.header;
+	const uint32 flagAEnd = parts.flagAOffset + 30000u * 30000u / 64;
+	store_le32(header + 16, flagAEnd);
 	store_le32(header + 20, 0);
-	store_le32(header + 24, flagAOffset + flagABytes);
+	store_le32(header + 24, flagAEnd);
 	store_le32(header + 28, 0);
 	return file;
 }
@@ -115,25 +121,12 @@ Bytes mag_claiming_areas()
 std::vector<Bomb> bombs()
 {
 	std::vector<Bomb> list;
-	for (char variant : {'A', 'B'}) {
-		MAKILayout layout;
-		layout.variant = variant;
-		layout.xEnd = 65535;
-		layout.yEnd = 65535;
-		layout.flagA = pattern(128, 4);
-		layout.flagB = pattern(128, 5);
-		layout.pixels = pattern(128, 6);
-		layout.pixelASize = 64;
-		list.push_back({std::string("MAKI01") + variant, maki_file(layout), kMAKI,
-			B_TRANSLATOR_BITMAP});
-	}
-	list.push_back({"MAG, 16 colours", mag_file(huge_mag(0x00)), kMAG, B_TRANSLATOR_BITMAP});
-	list.push_back({"MAG, 200 lines", mag_file(huge_mag(0x01)), kMAG, B_TRANSLATOR_BITMAP});
-	Bytes many = mag_file(huge_mag(0x00));
-	many[32 + 3] = 0x80;  // the colour table now runs into the areas
-	list.push_back({"MAG, 256 colours", many, kMAG, B_TRANSLATOR_BITMAP});
-	list.push_back({"MAG, 30000 x 30000, areas claimed in full", mag_claiming_areas(),
-		kMAG, B_TRANSLATOR_BITMAP});
+	list.push_back({"MAKI01A", huge_maki(MAKIVariant::k01A), kMAKI, B_TRANSLATOR_BITMAP});
+	list.push_back({"MAKI01B", huge_maki(MAKIVariant::k01B), kMAKI, B_TRANSLATOR_BITMAP});
+	list.push_back({"MAG, 16 colours", huge_mag(false, false), kMAG, B_TRANSLATOR_BITMAP});
+	list.push_back({"MAG, 200 lines", huge_mag(false, true), kMAG, B_TRANSLATOR_BITMAP});
+	list.push_back({"MAG, 30000 x 30000, areas claimed in full", mag_claiming_areas(), kMAG,
+		B_TRANSLATOR_BITMAP});
 	// A bitmap stream whose bounds claim 65536 x 65536 pixels and whose
 	// size fields claim what fits into 32 bits, over a few pixels.
 	for (uint32 dataSize : {uint32(256), uint32(0xFFFFFFFC)}) {
