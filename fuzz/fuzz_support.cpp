@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "addon/exports.h"
 #include "kits/translation/bitmap_header.h"
 
 void fuzz_check_failed(const char* condition, const char* file, int line)
@@ -25,13 +24,13 @@ status_t WatchedIO::SetSize(off_t size)
 	return MemoryIO::SetSize(size);
 }
 
-status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
-	WatchedIO* out)
+status_t checked_translation(TranslateFunc translate, const uint8_t* data, size_t size,
+	uint32 inType, uint32 outType, WatchedIO* out)
 {
 	WatchedIO in(data, size);
 	translator_info info{};
 	info.type = inType;
-	status_t status = Translate(&in, &info, nullptr, outType, out);
+	status_t status = translate(&in, &info, nullptr, outType, out);
 
 	HG_FUZZ_CHECK(in.SeekCalls() == 0 && out->SeekCalls() == 0);
 	HG_FUZZ_CHECK(in.SetSizeCalls() == 0);
@@ -58,7 +57,5 @@ TranslatorBitmap check_bitmap_stream(const WatchedIO& out)
 	HG_FUZZ_CHECK(header.rowBytes == 4 * width);
 	HG_FUZZ_CHECK(header.dataSize == uint64(header.rowBytes) * height);
 	HG_FUZZ_CHECK(bytes.size() == kBitmapHeaderSize + header.dataSize);
-	for (size_t i = kBitmapHeaderSize + 3; i < bytes.size(); i += 4)
-		HG_FUZZ_CHECK(bytes[i] == 0);
 	return header;
 }

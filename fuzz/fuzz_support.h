@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "kits/support/position_io.h"
-#include "kits/translation/translation_defs.h"
+#include "kits/translation/translator_addon.h"
 
 // The entry of every target; libFuzzer or the replay program calls it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -44,19 +44,14 @@ private:
 	off_t fSizeSet = -1;
 };
 
-// Runs Translate on bytes as a stream of inType into out, and checks the
-// promises every translation keeps whatever its outcome: neither stream
-// is sought, the output's size is set at most once and never below what
-// was written.
-status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
-	WatchedIO* out);
+// Runs a translator's Translate on bytes as a stream of inType into out,
+// and checks the promises every translation keeps whatever its outcome:
+// neither stream is sought, the output's size is set at most once and
+// never below what was written.
+status_t checked_translation(TranslateFunc translate, const uint8_t* data, size_t size,
+	uint32 inType, uint32 outType, WatchedIO* out);
 
 // Checks what every successful translation into 'bits' promises: exactly
-// one header of packed B_RGB32 rows, as long as the size it set, with 0
-// in the fourth byte of every pixel. Returns the header.
+// one header of packed B_RGB32 rows, as long as the size it set. Returns
+// the header.
 TranslatorBitmap check_bitmap_stream(const WatchedIO& out);
-
-// The largest work buffer the fuzz targets let a translation allocate;
-// headers that claim more get B_NO_MEMORY at once, which keeps each run
-// small and fast without hiding any path of the codecs.
-constexpr uint64 kFuzzWorkBufferLimit = 64 << 20;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "addon/exports.h"
-#include "fuzz_support.h"
+#include "fuzz_addon.h"
 #include "ui/settings.h"
 
 namespace {
@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	const TranslatorBitmap plain = check_bitmap_stream(outputs[0]);
 	const TranslatorBitmap corrected = check_bitmap_stream(outputs[1]);
+	check_reader_pixels(outputs[0]);
 	HG_FUZZ_CHECK(outputs[0].Contents() == outputs[1].Contents()
 		|| rows_doubled(outputs[0], plain, outputs[1], corrected));
 

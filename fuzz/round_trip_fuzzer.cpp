@@ -8,7 +8,7 @@
 
 #include "addon/exports.h"
 #include "kits/translation/bitmap_header.h"
-#include "fuzz_support.h"
+#include "fuzz_addon.h"
 #include "ui/settings.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // Writes seed inputs for the fuzz targets into one folder per target:
 // bitmap streams from the test fixtures, the MAG files the add-on makes of
-// them under both write settings, and variants of those files whose last
-// byte picks the other settings and types.
+// them under both write settings, MAKI files from the test encoder,
+// variants of those files whose last byte picks the other settings and
+// types, and PNG files of every colour type and depth.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include "addon/exports.h"
 #include "kits/support/position_io.h"
 #include "support/bitmap_fixture.h"
+#include "support/maki_encoder.h"
+#include "support/png_fixture.h"
 #include "ui/settings.h"
 
 namespace fs = std::filesystem;
@@ -110,6 +114,45 @@ int main(int argc, char** argv)
 		}
 	}
 	wmode = 1;
+
+	for (MAKIVariant variant : {MAKIVariant::k01A, MAKIVariant::k01B}) {
+		for (bool lines200 : {false, true}) {
+			const std::string name = std::string(variant == MAKIVariant::k01A ? "a" : "b")
+				+ (lines200 ? "-tall" : "") + ".mki";
+			const Bytes maki = encode_maki(patterned_index_image(64, 12, 16, lines200 ? 2 : 1),
+				{variant, 16, 4, lines200});
+			save_with_settings(root / "read", name, maki);
+			save(root / "identify", name, maki);
+		}
+	}
+
+	for (const auto& [name, picture] : pictures())
+		save(root / "png_write", name + ".bits", bitmap_stream(picture));
+	for (int colorType : {0, 2, 3, 4, 6}) {
+		for (int depth : {1, 2, 4, 8, 16}) {
+			const bool allowed = colorType == 0 ? true : colorType == 3 ? depth <= 8 : depth >= 8;
+			if (!allowed)
+				continue;
+			for (bool interlaced : {false, true}) {
+				PNGImage image;
+				image.width = 13;
+				image.height = 7;
+				image.colorType = colorType;
+				image.depth = depth;
+				image.interlaced = interlaced;
+				const uint32 levels = colorType == 3 ? std::min(4u, 1u << depth) : 1u << depth;
+				for (uint32 i = 0; i < image.width * image.height * uint32(channels_of(colorType)); i++)
+					image.samples.push_back(uint16((i * 7 + i / 13) % levels));
+				if (colorType == 3) {
+					const uint8 palette[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
+					image.palette.assign(palette, palette + 3 * levels);
+					image.transparency = {255, 128};
+				}
+				save(root / "png_read", "type" + std::to_string(colorType) + "-" + std::to_string(depth)
+					+ (interlaced ? "-i" : "") + ".png", encode_png(image));
+			}
+		}
+	}
 
 	// Round trips: sizes, places and palettes of a few kinds.
 	const std::vector<Bytes> trips = {

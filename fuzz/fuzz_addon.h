@@ -1,0 +1,11 @@
+// Translations through this add-on's own Translate, for the targets that
+// link it.
+#pragma once
+
+#include "fuzz_support.h"
+
+status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
+	WatchedIO* out);
+
+// Checks the pixels of a reader's bitmap stream: 0 in every fourth byte.
+void check_reader_pixels(const WatchedIO& out);

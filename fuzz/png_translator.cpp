@@ -1,0 +1,56 @@
+#include "png_translator.h"
+
+#include <cstring>
+
+#include "kits/translation/bitmap_header.h"
+#include "kits/translation/translator_roster.h"
+
+namespace {
+
+const LoadedTranslator& png_translator()
+{
+	static const LoadedTranslator* translator = [] {
+		static TranslatorRoster roster;
+		std::string error;
+		HG_FUZZ_CHECK(roster.AddTranslator(HG_PNG_TRANSLATOR_PATH, &error) == B_OK);
+		return &roster.TranslatorAt(0);
+	}();
+	return *translator;
+}
+
+}  // namespace
+
+status_t png_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
+	WatchedIO* out)
+{
+	return checked_translation(png_translator().translate, data, size, inType, outType, out);
+}
+
+void check_png_round_trip(const std::vector<uint8>& bitmap)
+{
+	WatchedIO png;
+	HG_FUZZ_CHECK(png_translate(bitmap.data(), bitmap.size(), B_TRANSLATOR_BITMAP, kPNGType,
+		&png) == B_OK);
+	WatchedIO back;
+	HG_FUZZ_CHECK(png_translate(png.Contents().data(), png.Contents().size(), kPNGType,
+		B_TRANSLATOR_BITMAP, &back) == B_OK);
+	check_bitmap_stream(back);
+	const TranslatorBitmap before = bitmap_header_from_bytes(bitmap.data());
+	const TranslatorBitmap after = bitmap_header_from_bytes(back.Contents().data());
+	// Bounds become whole pixels by truncation toward zero.
+	auto pixels_between = [](float first, float last) { return int64(last) - int64(first) + 1; };
+	HG_FUZZ_CHECK(pixels_between(after.bounds.left, after.bounds.right)
+		== pixels_between(before.bounds.left, before.bounds.right));
+	HG_FUZZ_CHECK(pixels_between(after.bounds.top, after.bounds.bottom)
+		== pixels_between(before.bounds.top, before.bounds.bottom));
+	// The rows that went in may have been padded; those that come out
+	// are packed.
+	const size_t width = after.rowBytes / 4;
+	const size_t height = after.dataSize / after.rowBytes;
+	for (size_t y = 0; y < height; y++) {
+		const uint8* a = bitmap.data() + kBitmapHeaderSize + y * before.rowBytes;
+		const uint8* b = back.Contents().data() + kBitmapHeaderSize + y * after.rowBytes;
+		for (size_t x = 0; x < width; x++)
+			HG_FUZZ_CHECK(std::memcmp(a + 4 * x, b + 4 * x, 3) == 0);
+	}
+}

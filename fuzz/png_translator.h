@@ -1,0 +1,15 @@
+// The platform's PNG translator, for the targets that fuzz it: loaded
+// once from its add-on file, as hosts load it.
+#pragma once
+
+#include "fuzz_support.h"
+
+constexpr uint32 kPNGType = four_cc("PNG ");
+
+status_t png_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
+	WatchedIO* out);
+
+// Checks that a bitmap stream the PNG translator accepted survives the
+// trip through PNG: encoded and decoded again it gives its own header and
+// the same colour in every pixel.
+void check_png_round_trip(const std::vector<uint8>& bitmap);
