@@ -3,10 +3,14 @@
 // the way stays within a few megabytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,3 +171,82 @@ TEST(ResourceLimits, HugeClaimsFailWithoutTouchingMemory)
 		EXPECT_LT(busy - idle, kMaxGrowthKB) << "the translation touched " << busy - idle << " KB";
 	}
 }
+
+#ifdef HG_TRANSLATE_PATH
+namespace {
+
+namespace fs = std::filesystem;
+
+void save(const fs::path& path, const Bytes& bytes)
+{
+	std::ofstream(path, std::ios::binary)
+		.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Runs translate with its arguments and the add-ons of this build; gives
+// its exit status and peak resident memory in KB.
+std::pair<int, long> run_translate(std::vector<std::string> arguments)
+{
+	arguments.insert(arguments.begin(), HG_TRANSLATE_PATH);
+	std::vector<char*> argv;
+	for (std::string& argument : arguments)
+		argv.push_back(argument.data());
+	argv.push_back(nullptr);
+	std::string translators = std::string("HALVORENGRAPHE_TRANSLATORS=") + HG_TRANSLATOR_DIR;
+	char* envp[] = {translators.data(), nullptr};
+	const pid_t child = fork();
+	if (child == 0) {
+		const int devnull = open("/dev/null", O_WRONLY);
+		dup2(devnull, STDERR_FILENO);
+		dup2(devnull, STDOUT_FILENO);
+		execve(argv[0], argv.data(), envp);
+		_exit(127);
+	}
+	int status = 0;
+	rusage usage{};
+	EXPECT_EQ(wait4(child, &status, 0, &usage), child);
+	return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+std::vector<std::string> files_in(const fs::path& folder)
+{
+	std::vector<std::string> names;
+	for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+		names.push_back(entry.path().filename());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+}  // namespace
+
+// The host sizes its output file as the reader asks before the reader
+// finds out that the file is short; the failed conversion must take that
+// file away again, and the host's memory stays small all the same.
+TEST(ResourceLimits, HostLeavesNoLargeOutputBehind)
+{
+	char folderTemplate[] = "/tmp/hg-bombs-XXXXXX";
+	ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+	const fs::path folder = folderTemplate;
+	save(folder / "small.mag", encode_mag(patterned_index_image(16, 8, 16, 3)));
+	save(folder / "huge.mag", mag_claiming_areas());
+	save(folder / "claims.mag", huge_mag(false, false));
+
+	const auto [smallStatus, smallMemory] = run_translate(
+		{"convert", (folder / "small.mag").string(), (folder / "small.bits").string()});
+	ASSERT_EQ(smallStatus, 0);
+	for (const char* input : {"huge.mag", "claims.mag"}) {
+		for (const char* output : {"out.bits", "out.png"}) {
+			SCOPED_TRACE(std::string(input) + " to " + output);
+			const auto [status, memory] = run_translate(
+				{"convert", (folder / input).string(), (folder / output).string()});
+			EXPECT_EQ(status, 1);
+			EXPECT_EQ(files_in(folder), (std::vector<std::string>{"claims.mag", "huge.mag",
+				"small.bits", "small.mag"}));
+			if (!kSanitizerShadowsTheHeap) {
+				EXPECT_LT(memory - smallMemory, kMaxGrowthKB) << "translate used " << memory << " KB";
+			}
+		}
+	}
+	fs::remove_all(folder);
+}
+#endif
