@@ -2,12 +2,13 @@
 # The loopers, the settings view and the settings window under
 # ThreadSanitizer: windows run threads of their own beside the
 # application's, and settings change on one thread while translations
-# read them on others; and translate's batches, whose workers share the
-# add-ons.
+# read them on others; translations on many threads at once, while the
+# settings change under them; and translate's batches, whose workers
+# share the add-ons.
 set -euo pipefail
 build="$ROOT/build/clang-tsan"
 cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHG_TSAN=ON >/dev/null
 cmake --build "$build" -j "$JOBS"
 ctest --test-dir "$build" --output-on-failure -j "$JOBS" --timeout 600 \
-	-R '^((Looper|Application|ConfigView|SettingsApp|Translate)\.|TranslateCommand\.batch$)'
+	-R '^((Looper|Application|ConfigView|SettingsApp|Translate|Concurrency)\.|TranslateCommand\.batch$)'
