@@ -134,12 +134,8 @@ int main(int argc, char** argv)
 			if (!allowed)
 				continue;
 			for (bool interlaced : {false, true}) {
-				PNGImage image;
-				image.width = 13;
-				image.height = 7;
-				image.colorType = colorType;
-				image.depth = depth;
-				image.interlaced = interlaced;
+				PNGImage image{.width = 13, .height = 7, .colorType = colorType, .depth = depth,
+					.interlaced = interlaced, .samples = {}, .palette = {}, .transparency = {}};
 				const uint32 levels = colorType == 3 ? std::min(4u, 1u << depth) : 1u << depth;
 				for (uint32 i = 0; i < image.width * image.height * uint32(channels_of(colorType)); i++)
 					image.samples.push_back(uint16((i * 7 + i / 13) % levels));
