@@ -1,6 +1,6 @@
 // Files of a few hundred bytes that claim the largest image their format
-// can describe: each is refused or fails, and the memory it touches on
-// the way stays within a few megabytes.
+// can describe, or the longest chunk: each is refused or fails, and the
+// memory it touches on the way stays within a few megabytes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,7 +20,9 @@
 #include "kits/support/byte_order.h"
 #include "kits/support/position_io.h"
 #include "support/bitmap_fixture.h"
+#include "kits/translation/translator_roster.h"
 #include "support/mag_encoder.h"
+#include "support/png_fixture.h"
 #include "support/maki_encoder.h"
 #include "ui/settings.h"
 
@@ -28,6 +30,7 @@ namespace {
 
 constexpr uint32 kMAKI = 0x4D414B49;
 constexpr uint32 kMAG = 0x4D414720;
+constexpr uint32 kPNGType = 0x504E4720;
 // What a translation may add to the process's resident memory.
 constexpr long kMaxGrowthKB = 8 * 1024;
 
@@ -52,6 +55,7 @@ struct Bomb {
 	std::string name;
 	Bytes input;
 	uint32 inType, outType;
+	TranslateFunc translate = &Translate;
 };
 
 status_t translate(const Bomb& bomb, MemoryIO* out)
@@ -59,7 +63,34 @@ status_t translate(const Bomb& bomb, MemoryIO* out)
 	MemoryIO in(bomb.input.data(), bomb.input.size());
 	translator_info info{};
 	info.type = bomb.inType;
-	return Translate(&in, &info, nullptr, bomb.outType, out);
+	return bomb.translate(&in, &info, nullptr, bomb.outType, out);
+}
+
+// The platform's PNG translator, loaded as hosts load it.
+TranslateFunc png_translate()
+{
+	static TranslatorRoster roster;
+	static const TranslateFunc translate = [] {
+		EXPECT_EQ(roster.AddTranslator(HG_PNG_TRANSLATOR_PATH), B_OK);
+		return roster.CountTranslators() == 1 ? roster.TranslatorAt(0).translate : nullptr;
+	}();
+	return translate;
+}
+
+// A PNG file that ends soon after the header of a chunk that claims
+// almost 2 GB.
+Bytes png_claiming_chunk(const char* name)
+{
+	PNGImage image{.width = 13, .height = 7, .colorType = 2, .depth = 8, .interlaced = false,
+		.samples = std::vector<uint16>(13 * 7 * 3, 40), .palette = {}, .transparency = {}};
+	const Bytes file = encode_png(image);
+	const size_t afterHeader = 8 + 4 + 4 + 13 + 4;  // signature, IHDR chunk
+	Bytes bomb(file.begin(), file.begin() + std::ptrdiff_t(afterHeader));
+	const uint8 chunk[] = {0x7C, 0x00, 0x00, 0x06, uint8(name[0]), uint8(name[1]),
+		uint8(name[2]), uint8(name[3]), 'a', 0, 1, 2, 3, 4, 5, 6, 7};
+	for (uint8 byte : chunk)
+		bomb.push_back(byte);
+	return bomb;
 }
 
 // The peak resident memory of a child process that runs work, in KB. The
@@ -131,6 +162,10 @@ std::vector<Bomb> bombs()
 	list.push_back({"MAG, 200 lines", huge_mag(false, true), kMAG, B_TRANSLATOR_BITMAP});
 	list.push_back({"MAG, 30000 x 30000, areas claimed in full", mag_claiming_areas(), kMAG,
 		B_TRANSLATOR_BITMAP});
+	for (const char* chunk : {"iCCP", "sPLT", "tEXt", "zTXt", "iTXt", "eXIf", "pCAL", "sCAL"}) {
+		list.push_back({std::string("PNG with a huge ") + chunk + " chunk", png_claiming_chunk(chunk),
+			kPNGType, B_TRANSLATOR_BITMAP, png_translate()});
+	}
 	// A bitmap stream whose bounds claim 65536 x 65536 pixels and whose
 	// size fields claim what fits into 32 bits, over a few pixels.
 	for (uint32 dataSize : {uint32(256), uint32(0xFFFFFFFC)}) {

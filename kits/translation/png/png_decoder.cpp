@@ -18,6 +18,13 @@ namespace {
 // refused before anything is allocated.
 constexpr uint32 kMaxSide = 1u << 20;
 
+// libpng reads each chunk it knows, other than the image data, whole into
+// memory sized by the chunk's own length field, so a file of a few bytes
+// could claim gigabytes. These are the ones of any length; the decoder
+// needs none of them, and libpng skips them unread.
+constexpr png_byte kUnusedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL";
+constexpr int kUnusedChunkCount = sizeof kUnusedChunks / 5;
+
 // Every colour type and depth to blue, green, red and a zero byte.
 void request_rgb32(png_structp png, png_infop info)
 {
@@ -71,6 +78,7 @@ status_t DecodePNG(BPositionIO* in, BPositionIO* out)
 	}
 
 	png_set_user_limits(png, kMaxSide, kMaxSide);
+	png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
 	png_read_info(png, info);
 	request_rgb32(png, info);
 	const int passes = png_set_interlace_handling(png);
