@@ -138,9 +138,11 @@ uint8* fill_plane_from(uint8* buffer, size_t bufferSize, const MAGImageArea& are
 
 // Enters the colours in order of first appearance. While the table comes
 // from the image, each pixel's entry is left in its fourth byte, which
-// carries no colour, so the plane needs no second lookup.
-void count_colours(uint8* pixels, size_t pixelCount, bool paddedWithBlack, uint32 limit,
-	MAGColourTable* table)
+// carries no colour, so the plane needs no second lookup. Only the
+// image's pixels count: the padding of the coded area takes index 0,
+// whatever colour that is, so black is no colour of the image unless a
+// pixel has it, and an image that fits the limit keeps its own colours.
+void count_colours(uint8* pixels, size_t pixelCount, uint32 limit, MAGColourTable* table)
 {
 	*table = MAGColourTable{};
 	table->fromImage = true;
@@ -167,8 +169,6 @@ void count_colours(uint8* pixels, size_t pixelCount, bool paddedWithBlack, uint3
 		}
 		pixel[3] = uint8(entry);
 	}
-	if (fits && paddedWithBlack)
-		fits = find_or_enter(&lookup, table, limit, 0) != kTableFull;
 
 	if (!fits && limit == 16)
 		use_palette(table, kPalette8, 16);
@@ -183,8 +183,7 @@ void count_colours(uint8* pixels, size_t pixelCount, bool paddedWithBlack, uint3
 uint8* reduce_colours(uint8* buffer, size_t bufferSize, uint32 limit, MAGImageArea* area,
 	MAGColourTable* table)
 {
-	count_colours(buffer, size_t(area->width) * area->height, area->codedWidth8 > area->width,
-		limit, table);
+	count_colours(buffer, size_t(area->width) * area->height, limit, table);
 	set_coded_area(area, table->count);
 	if (table->count == 256)
 		return fill_plane_from<false>(buffer, bufferSize, *area, *table);

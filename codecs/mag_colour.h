@@ -25,10 +25,10 @@ struct MAGColourTable {
 
 // Reduces the image whose rows lie packed at the start of the work
 // buffer (four bytes per pixel of the 8-aligned coded area) to a colour
-// table and an index plane. limit is 16 or 256: the colours are entered
-// in order of first appearance, then black when the coded area holds
-// padding beyond the image; a colour beyond the limit replaces them by
-// the fixed palette of 8 colours (limit 16) or 216 colours (limit 256).
+// table and an index plane. limit is 16 or 256: the image's colours are
+// entered in order of first appearance (the padding of the coded area is
+// no colour of its own); a colour beyond the limit replaces them by the
+// fixed palette of 8 colours (limit 16) or 216 colours (limit 256).
 // The chosen count sets the coded area. The plane is built in the last
 // bytes of the buffer, over the coded area, with index 0 outside the
 // image; returns its start. The pixels are consumed on the way.

@@ -3,6 +3,21 @@
 #include "addon/exports.h"
 #include "codecs/work_buffer.h"
 
+namespace {
+
+// Headers may claim gigabytes, and a work buffer of that size costs the
+// address sanitizer a long time even untouched. Claims beyond what any
+// input of the fuzzers' size can fill get B_NO_MEMORY instead, so runs
+// stay fast; every path of the codecs stays within reach.
+constexpr uint64 kFuzzWorkBufferLimit = 64 << 20;
+
+[[maybe_unused]] const bool kLimited = [] {
+	set_work_buffer_limit(kFuzzWorkBufferLimit);
+	return true;
+}();
+
+}  // namespace
+
 status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
 	WatchedIO* out)
 {

@@ -9,6 +9,7 @@
 
 #include "addon/buffer_slots.h"
 #include "addon/exports.h"
+#include "codecs/work_buffer.h"
 #include "support/bitmap_fixture.h"
 #include "support/mag_encoder.h"
 #include "support/maki_encoder.h"
@@ -71,7 +72,7 @@ struct Case {
 	int8 readMode = 1, writeMode = 1;
 };
 
-struct Run {
+struct Outcome {
 	status_t status;
 	std::vector<Entry> journal;
 	std::vector<uint8> output;
@@ -80,10 +81,10 @@ struct Run {
 };
 
 // Runs the case, with call number index of the journal (if any) failing.
-Run run(const Case& c, const std::vector<Entry>* clean = nullptr, size_t index = 0,
+Outcome run(const Case& c, const std::vector<Entry>* clean = nullptr, size_t index = 0,
 	Failure failure = Failure::kNone)
 {
-	Run result;
+	Outcome result;
 	JournaledStream in(&result.journal, false, c.input);
 	JournaledStream out(&result.journal, true);
 	if (clean != nullptr) {
@@ -121,14 +122,14 @@ status_t expected_status(const Entry& entry, Failure failure)
 void check_every_call(const Case& c)
 {
 	SCOPED_TRACE(c.name);
-	const Run clean = run(c);
+	const Outcome clean = run(c);
 	ASSERT_EQ(clean.status, B_OK);
 	ASSERT_FALSE(clean.journal.empty());
 	for (Failure failure : {Failure::kError, Failure::kShortCount}) {
 		for (size_t index = 0; index < clean.journal.size(); index++) {
 			SCOPED_TRACE(testing::Message() << "call " << index
 				<< (failure == Failure::kError ? ", error" : ", short count"));
-			const Run failed = run(c, &clean.journal, index, failure);
+			const Outcome failed = run(c, &clean.journal, index, failure);
 			const status_t expected = expected_status(clean.journal[index], failure);
 			ASSERT_EQ(failed.status, expected);
 			if (expected == B_OK) {
@@ -261,4 +262,34 @@ TEST(FaultInjection, CallsOfEachTranslation)
 		{true, Call::kWrite, 32}, {true, Call::kSetSize, 64 + 48 + 2 + 0 + 8},
 		{true, Call::kWrite, 48}, {true, Call::kWrite, 2}, {true, Call::kWrite, 0},
 		{true, Call::kWrite, 8}}));
+}
+
+// A work buffer that cannot be allocated: B_NO_MEMORY. A reader has by
+// then sized its output and written the bitmap header, and nothing more;
+// the writer has written nothing.
+TEST(FaultInjection, FailedAllocation)
+{
+	struct Refusal {
+		Case translation;
+		size_t outputWritten;
+	};
+	const Refusal refusals[] = {
+		{{"MAKI", small_maki(MAKIVariant::k01A, false), kMAKI, B_TRANSLATOR_BITMAP}, 32},
+		{{"MAG", small_mag(false, true, "two"), kMAG, B_TRANSLATOR_BITMAP}, 32},
+		{{"writer", bitmap_stream(colourful(21, 5, 40)), B_TRANSLATOR_BITMAP, kMAG}, 0},
+	};
+	for (const Refusal& refusal : refusals) {
+		SCOPED_TRACE(refusal.translation.name);
+		const Outcome clean = run(refusal.translation);
+		set_work_buffer_limit(0);
+		const Outcome refused = run(refusal.translation);
+		set_work_buffer_limit(UINT64_MAX);
+		EXPECT_EQ(refused.status, B_NO_MEMORY);
+		ASSERT_EQ(refused.output.size(), refusal.outputWritten);
+		EXPECT_TRUE(std::equal(refused.output.begin(), refused.output.end(), clean.output.begin()));
+		if (refusal.outputWritten > 0)
+			EXPECT_EQ(refused.outputSize, clean.outputSize);
+		else
+			EXPECT_EQ(refused.outputCalls, 0u);
+	}
 }

@@ -60,20 +60,14 @@ BitmapImage distinct_colours(int32 width, int32 height, uint32 count, int32 left
 }
 
 // The image's colours as a search of the table from entry 0 finds them:
-// in order of first appearance, then black for the padding of the
-// 8-aligned coded area.
+// in order of first appearance. The padding of the coded area adds none.
 std::vector<uint32> first_appearance(const BitmapImage& image)
 {
 	std::vector<uint32> keys;
-	auto enter = [&keys](uint32 key) {
-		if (std::find(keys.begin(), keys.end(), key) == keys.end())
-			keys.push_back(key);
-	};
-	for (const Pixel& p : image.pixels)
-		enter(key_of(p));
-	const int32 right = image.left + image.width - 1;
-	if ((right | 7) - (image.left & ~7) + 1 > image.width)
-		enter(0);
+	for (const Pixel& p : image.pixels) {
+		if (std::find(keys.begin(), keys.end(), key_of(p)) == keys.end())
+			keys.push_back(key_of(p));
+	}
 	return keys;
 }
 
@@ -90,16 +84,17 @@ TEST(MAGColours, CountAndTable)
 	};
 	const Case cases[] = {
 		{"one colour", make_image(8, 3, kBlue), 256, 16, true},
-		// 100 columns leave 4 padding columns: black is a 17th colour.
-		{"16 colours, padded, limit 16", distinct_colours(100, 2, 16), 16, 16, false},
-		{"16 colours, padded, limit 256", distinct_colours(100, 2, 16), 256, 256, true},
+		// 100 columns leave 4 padding columns, which add no colour: an image
+		// that fits keeps its colours.
+		{"16 colours, padded, limit 16", distinct_colours(100, 2, 16), 16, 16, true},
+		{"16 colours, padded, limit 256", distinct_colours(100, 2, 16), 256, 16, true},
 		{"16 colours, unpadded, limit 16", distinct_colours(104, 2, 16), 16, 16, true},
 		{"10 colours, limit 256", distinct_colours(40, 1, 10), 256, 16, true},
 		{"17 colours, limit 256", distinct_colours(40, 1, 17), 256, 256, true},
 		{"17 colours, limit 16", distinct_colours(40, 1, 17), 16, 16, false},
 		{"256 colours", distinct_colours(256, 1, 256), 256, 256, true},
 		{"255 colours and padding", distinct_colours(255, 1, 255, 1), 256, 256, true},
-		{"256 colours and padding", distinct_colours(256, 1, 256, 1), 256, 256, false},
+		{"256 colours and padding", distinct_colours(256, 1, 256, 1), 256, 256, true},
 		{"257 colours", distinct_colours(300, 1, 257), 256, 256, false},
 	};
 	for (const Case& c : cases) {
