@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 
 #include "addon/exports.h"
 #include "addon/formats.h"
 #include "kits/support/position_io.h"
-#include "maki_encoder.h"
 #include "output_buffer.h"
+#include "support/maki_encoder.h"
 #include "ui/settings.h"
 
 const std::vector<uint8>& TestInputs::of(InputKind kind) const
@@ -43,8 +44,8 @@ uint32 input_type(InputKind kind)
 static TestInputs make_inputs(Picture picture, uint32 width, uint32 height)
 {
 	TestInputs inputs;
-	const IndexedImage image = draw_picture(picture, width, height);
-	inputs.bitmap = to_bitmap_stream(image);
+	const IndexImage image = draw_picture(picture, int32(width), int32(height));
+	inputs.bitmap = bitmap_stream(expected_bitmap(image, 0, 0));
 
 	// The MAG file as the add-on itself writes it, up to 256 colours.
 	const int8 previous = wmode;
@@ -62,12 +63,12 @@ static TestInputs make_inputs(Picture picture, uint32 width, uint32 height)
 
 	// The photograph's dither repeats every four rows, which the XOR of
 	// MAKI01B cancels; flat pictures code as well either way.
-	if (image.palette.size() > 16)
-		inputs.makiProblem = "MAKI holds 16 colours only";
-	else {
-		inputs.maki = encode_maki(image, picture == Picture::kCartoon ? 'a' : 'b');
-		if (inputs.maki.empty())
-			inputs.makiProblem = "the picture does not fit MAKI's 16-bit area sizes";
+	MAKIOptions options;
+	options.variant = picture == Picture::kCartoon ? MAKIVariant::k01A : MAKIVariant::k01B;
+	try {
+		inputs.maki = encode_maki(image, options);
+	} catch (const std::invalid_argument& refusal) {
+		inputs.makiProblem = std::string("no MAKI file: ") + refusal.what();
 	}
 	return inputs;
 }

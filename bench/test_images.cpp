@@ -3,14 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "codecs/bitmap_stream.h"
-
 namespace {
-
-uint32 rgb(uint32 red, uint32 green, uint32 blue)
-{
-	return blue | (green << 8) | (red << 16);
-}
 
 // A repeatable hash of a pixel position, as grain in [0, 1).
 float grain(uint32 x, uint32 y, uint32 seed)
@@ -80,23 +73,23 @@ uint32 dithered_level(float value, uint32 levels, float threshold)
 	return level < levels ? level : levels - 1;
 }
 
-IndexedImage draw_photo(uint32 width, uint32 height, const uint32 levels[3])
+IndexImage draw_photo(int32 width, int32 height, const uint32 levels[3])
 {
-	IndexedImage image{width, height, std::vector<uint8>(size_t(width) * height), {}};
+	IndexImage image = make_index_image(width, height, 0);
 	for (uint32 r = 0; r < levels[0]; r++)
 		for (uint32 g = 0; g < levels[1]; g++)
 			for (uint32 b = 0; b < levels[2]; b++)
-				image.palette.push_back(rgb(r * 255 / (levels[0] - 1),
-					g * 255 / (levels[1] - 1), b * 255 / (levels[2] - 1)));
-	for (uint32 y = 0; y < height; y++)
-		for (uint32 x = 0; x < width; x++) {
+				image.palette.push_back({uint8(r * 255 / (levels[0] - 1)),
+					uint8(g * 255 / (levels[1] - 1)), uint8(b * 255 / (levels[2] - 1))});
+	for (int32 y = 0; y < height; y++)
+		for (int32 x = 0; x < width; x++) {
 			float colour[3];
-			photo_colour(x, y, width, height, colour);
+			photo_colour(uint32(x), uint32(y), uint32(width), uint32(height), colour);
 			float threshold = kBayer[y & 3][x & 3];
 			uint32 r = dithered_level(colour[0], levels[0], threshold);
 			uint32 g = dithered_level(colour[1], levels[1], threshold);
 			uint32 b = dithered_level(colour[2], levels[2], threshold);
-			image.indices[size_t(y) * width + x] = uint8((r * levels[1] + g) * levels[2] + b);
+			image.at(x, y) = uint8((r * levels[1] + g) * levels[2] + b);
 		}
 	return image;
 }
@@ -134,16 +127,16 @@ constexpr Box kBoxes[] = {
 
 // Large flat areas in a dozen colours with dark outlines: the kind of
 // picture that compresses best.
-IndexedImage draw_cartoon(uint32 width, uint32 height)
+IndexImage draw_cartoon(int32 width, int32 height)
 {
-	IndexedImage image{width, height, std::vector<uint8>(size_t(width) * height), {}};
-	image.palette = {rgb(140, 200, 250), rgb(90, 170, 70), rgb(20, 20, 30), rgb(250, 210, 40),
-		rgb(250, 250, 250), rgb(230, 200, 150), rgb(180, 50, 40), rgb(60, 90, 160),
-		rgb(120, 80, 40), rgb(40, 130, 50), rgb(200, 180, 120)};
+	IndexImage image = make_index_image(width, height, 0);
+	image.palette = {{140, 200, 250}, {90, 170, 70}, {20, 20, 30}, {250, 210, 40},
+		{250, 250, 250}, {230, 200, 150}, {180, 50, 40}, {60, 90, 160}, {120, 80, 40},
+		{40, 130, 50}, {200, 180, 120}};
 	const float outline = std::fmax(2.0f, float(width) / 320.0f);
-	for (uint32 y = 0; y < height; y++) {
+	for (int32 y = 0; y < height; y++) {
 		const float v = float(y) / float(height);
-		for (uint32 x = 0; x < width; x++) {
+		for (int32 x = 0; x < width; x++) {
 			const float u = float(x) / float(width);
 			uint8 colour = v < 0.70f ? kSky : kGround;
 			for (const Ellipse& e : kEllipses) {
@@ -159,7 +152,7 @@ IndexedImage draw_cartoon(uint32 width, uint32 height)
 			for (const Box& b : kBoxes)
 				if (u >= b.left && u < b.right && v >= b.top && v < b.bottom)
 					colour = b.colour;
-			image.indices[size_t(y) * width + x] = colour;
+			image.at(x, y) = colour;
 		}
 	}
 	return image;
@@ -180,7 +173,7 @@ const char* picture_name(Picture picture)
 	return "?";
 }
 
-IndexedImage draw_picture(Picture picture, uint32 width, uint32 height)
+IndexImage draw_picture(Picture picture, int32 width, int32 height)
 {
 	static constexpr uint32 kLevels16[3] = {2, 4, 2};
 	static constexpr uint32 kLevels256[3] = {6, 7, 6};
@@ -193,26 +186,4 @@ IndexedImage draw_picture(Picture picture, uint32 width, uint32 height)
 		return draw_cartoon(width, height);
 	}
 	return {};
-}
-
-std::vector<uint8> to_bitmap_stream(const IndexedImage& image)
-{
-	TranslatorBitmap header;
-	header.magic = B_TRANSLATOR_BITMAP;
-	header.bounds = BRect(0, 0, float(image.width - 1), float(image.height - 1));
-	header.rowBytes = 4 * image.width;
-	header.colors = B_RGB32;
-	header.dataSize = header.rowBytes * image.height;
-	std::vector<uint8> stream(kBitmapHeaderSize + header.dataSize);
-	bitmap_header_to_bytes(header, stream.data());
-	uint8* pixel = stream.data() + kBitmapHeaderSize;
-	for (uint8 index : image.indices) {
-		uint32 value = image.palette[index];
-		pixel[0] = uint8(value);
-		pixel[1] = uint8(value >> 8);
-		pixel[2] = uint8(value >> 16);
-		pixel[3] = 0;
-		pixel += 4;
-	}
-	return stream;
 }

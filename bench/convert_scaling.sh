@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# How `translate convert -j N` scales over many files against -j 1: every
+# benchmark picture (MAG and MAKI, 640 x 400 and a few 4096 x 4096) copied
+# into a batch, decoded to bitmap streams, and the bitmap streams encoded
+# back as MAG. Prints the best of RUNS wall times per job count, the
+# speed-up over -j 1 and that speed-up per job (the target is 0.8 or more
+# on as many cores, up to 8).
+#
+#   bench/convert_scaling.sh [BUILD_DIR [COPIES [RUNS]]]
+#
+# BUILD_DIR holds hg_bench and translate (default build/bench). The batch
+# lives under $TMPDIR; a memory-backed one keeps the disk out of the
+# figures.
+set -euo pipefail
+build=$(cd "${1:-build/bench}" && pwd)
+copies=${2:-24}
+runs=${3:-3}
+cores=$(nproc)
+work=$(mktemp -d "${TMPDIR:-/tmp}/hg-scaling.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+"$build/hg_bench" --write-inputs "$work/pictures"
+mkdir "$work/decode" "$work/encode"
+# A name per copy and per format, so that no two inputs share an output.
+for file in "$work"/pictures/*; do
+	name=$(basename "$file")
+	stem=${name%.*}
+	extension=${name##*.}
+	count=$copies
+	case $stem in *4096x4096) count=$(( (copies + 7) / 8 )) ;; esac
+	target=$work/decode
+	[ "$extension" = bits ] && target=$work/encode
+	for i in $(seq "$count"); do
+		ln "$file" "$target/$stem-$extension-$i.$extension"
+	done
+done
+
+seconds() {
+	local best=""
+	for _ in $(seq "$runs"); do
+		rm -rf "$work/out"
+		local start end
+		start=$(date +%s.%N)
+		"$build/translate" convert -j "$1" --type "$2" -o "$work/out" "${@:3}" >/dev/null
+		end=$(date +%s.%N)
+		best=$(echo "$start $end ${best:-1e9}" | awk '{ t = $2 - $1; print (t < $3 ? t : $3) }')
+	done
+	echo "$best"
+}
+
+measure() {
+	local label=$1 type=$2; shift 2
+	echo "$label: $# files, $cores cores"
+	printf '  %4s %9s %9s %9s\n' jobs seconds speed-up per-job
+	local single=""
+	for jobs in 1 2 4 8; do
+		[ "$jobs" -le "$cores" ] || break
+		local t
+		t=$(seconds "$jobs" "$type" "$@")
+		single=${single:-$t}
+		awk -v n="$jobs" -v t="$t" -v s="$single" \
+			'BEGIN { printf "  %4d %9.3f %9.2f %9.2f\n", n, t, s / t, s / t / n }'
+	done
+}
+
+measure "MAG and MAKI to bitmap streams" bits "$work"/decode/*
+measure "bitmap streams to MAG" mag "$work"/encode/*
