@@ -215,8 +215,12 @@ private:
 
 int main(int argc, char** argv)
 {
-	if (argc == 3 && std::strcmp(argv[1], "--write-inputs") == 0)
-		return write_test_inputs(argv[2]) ? 0 : 1;
+	if (argc == 3 && std::strcmp(argv[1], "--write-inputs") == 0) {
+		if (write_test_inputs(argv[2]))
+			return 0;
+		std::fprintf(stderr, "hg_bench: cannot write the pictures into %s\n", argv[2]);
+		return 1;
+	}
 	benchmark::Initialize(&argc, argv);
 	if (benchmark::ReportUnrecognizedArguments(argc, argv))
 		return 1;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# How `translate convert -j N` scales over many files against -j 1: every
-# benchmark picture (MAG and MAKI, 640 x 400 and a few 4096 x 4096) copied
-# into a batch, decoded to bitmap streams, and the bitmap streams encoded
-# back as MAG. Prints the best of RUNS wall times per job count, the
+# How `translate convert -j N` scales over many files against -j 1: the
+# 640 x 400 benchmark pictures (MAG and MAKI), COPIES of each, converted
+# to PNG and to bitmap streams, and their bitmap streams encoded back as
+# MAG. Pictures
+# of one size keep the batch even: a few large files at the end of a
+# queue would leave workers idle and measure the queue, not the codecs. Prints the best of RUNS wall times per job count, the
 # speed-up over -j 1 and that speed-up per job (the target is 0.8 or more
 # on as many cores, up to 8).
 #
@@ -13,24 +15,23 @@
 # figures.
 set -euo pipefail
 build=$(cd "${1:-build/bench}" && pwd)
-copies=${2:-24}
+copies=${2:-128}
 runs=${3:-3}
 cores=$(nproc)
 work=$(mktemp -d "${TMPDIR:-/tmp}/hg-scaling.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+mkdir "$work/pictures"
 "$build/hg_bench" --write-inputs "$work/pictures"
 mkdir "$work/decode" "$work/encode"
 # A name per copy and per format, so that no two inputs share an output.
-for file in "$work"/pictures/*; do
+for file in "$work"/pictures/*-640x400.*; do
 	name=$(basename "$file")
 	stem=${name%.*}
 	extension=${name##*.}
-	count=$copies
-	case $stem in *4096x4096) count=$(( (copies + 7) / 8 )) ;; esac
 	target=$work/decode
 	[ "$extension" = bits ] && target=$work/encode
-	for i in $(seq "$count"); do
+	for i in $(seq "$copies"); do
 		ln "$file" "$target/$stem-$extension-$i.$extension"
 	done
 done
@@ -63,5 +64,6 @@ measure() {
 	done
 }
 
+measure "MAG and MAKI to PNG" png "$work"/decode/*
 measure "MAG and MAKI to bitmap streams" bits "$work"/decode/*
 measure "bitmap streams to MAG" mag "$work"/encode/*
