@@ -1,6 +1,7 @@
 #include "mag_colour.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -102,11 +103,38 @@ void fill_row(uint8** out, const uint8** in, const MAGImageArea& area, uint32 ri
 	};
 	for (uint32 i = 0; i < rightPadding; i++)
 		store(0);
-	for (uint32 i = 0; i < area.width; i++) {
+	uint32 i = 0;
+	if (kNibbles && lowHalfDone && i < area.width) {
+		p -= 4;
+		store(index_of(p));
+		i++;
+	}
+	// With no half-filled byte pending, eight pixels give whole bytes of
+	// the plane, stored in one piece. All eight are read before anything
+	// is stored, and the stores end where the per-pixel walk would have
+	// ended, so they still never reach a pixel not yet read.
+	constexpr uint32 kGroup = 8;
+	for (; i + kGroup <= area.width; i += kGroup) {
+		p -= 4 * kGroup;
+		uint8 group[kGroup];
+		for (uint32 k = 0; k < kGroup; k++)
+			group[k] = uint8(index_of(p + 4 * k));
+		if constexpr (kNibbles) {
+			uint8 bytes[kGroup / 2];
+			for (uint32 k = 0; k < kGroup / 2; k++)
+				bytes[k] = uint8((group[2 * k] << 4) | group[2 * k + 1]);
+			o -= sizeof bytes;
+			std::memcpy(o, bytes, sizeof bytes);
+		} else {
+			o -= sizeof group;
+			std::memcpy(o, group, sizeof group);
+		}
+	}
+	for (; i < area.width; i++) {
 		p -= 4;
 		store(index_of(p));
 	}
-	for (uint32 i = area.alignedStart; i < area.left; i++)
+	for (uint32 x = area.alignedStart; x < area.left; x++)
 		store(0);
 	*out = o;
 	*in = p;
