@@ -2,11 +2,16 @@
 # How `translate convert -j N` scales over many files against -j 1: the
 # 640 x 400 benchmark pictures (MAG and MAKI), COPIES of each, converted
 # to PNG and to bitmap streams, and their bitmap streams encoded back as
-# MAG. Pictures
-# of one size keep the batch even: a few large files at the end of a
-# queue would leave workers idle and measure the queue, not the codecs. Prints the best of RUNS wall times per job count, the
-# speed-up over -j 1 and that speed-up per job (the target is 0.8 or more
-# on as many cores, up to 8).
+# MAG. Pictures of one size keep the batch even: a few large files at the
+# end of a queue would leave workers idle and measure the queue, not the
+# codecs.
+#
+# Prints the best of RUNS wall times per job count, the speed-up over
+# -j 1 and that speed-up per job (the aim is 0.8 or more on as many
+# cores, up to 8), and beside it the speed-up per job of as many separate
+# single-job processes: where both fall short together, the machine
+# (shared memory, clocks that drop when many cores run, other work) sets
+# the limit, not the program.
 #
 #   bench/convert_scaling.sh [BUILD_DIR [COPIES [RUNS]]]
 #
@@ -36,31 +41,56 @@ for file in "$work"/pictures/*-640x400.*; do
 	done
 done
 
-seconds() {
+# The best of RUNS wall times of a command.
+best_of() {
 	local best=""
 	for _ in $(seq "$runs"); do
-		rm -rf "$work/out"
+		rm -rf "$work"/out*
 		local start end
 		start=$(date +%s.%N)
-		"$build/translate" convert -j "$1" --type "$2" -o "$work/out" "${@:3}" >/dev/null
+		"$@" >/dev/null
 		end=$(date +%s.%N)
 		best=$(echo "$start $end ${best:-1e9}" | awk '{ t = $2 - $1; print (t < $3 ? t : $3) }')
 	done
 	echo "$best"
 }
 
+# One translate with N jobs over all the files.
+one_process() {
+	local jobs=$1 type=$2; shift 2
+	"$build/translate" convert -j "$jobs" --type "$type" -o "$work/out" "$@"
+}
+
+# N translates with one job each over a share of the files, side by
+# side: what the machine itself gives N independent workers.
+separate_processes() {
+	local count=$1 type=$2; shift 2
+	local files=("$@") part
+	for part in $(seq 0 $((count - 1))); do
+		local share=()
+		for ((i = part; i < ${#files[@]}; i += count)); do
+			share+=("${files[i]}")
+		done
+		"$build/translate" convert -j 1 --type "$type" -o "$work/out$part" "${share[@]}" &
+	done
+	wait
+}
+
+# Speed-up over -j 1 and per job, for the program and, as the ceiling
+# the machine sets, for as many separate processes.
 measure() {
 	local label=$1 type=$2; shift 2
 	echo "$label: $# files, $cores cores"
-	printf '  %4s %9s %9s %9s\n' jobs seconds speed-up per-job
+	printf '  %4s %9s %9s %9s %18s\n' jobs seconds speed-up per-job "separate per-job"
 	local single=""
 	for jobs in 1 2 4 8; do
 		[ "$jobs" -le "$cores" ] || break
-		local t
-		t=$(seconds "$jobs" "$type" "$@")
+		local t p
+		t=$(best_of one_process "$jobs" "$type" "$@")
 		single=${single:-$t}
-		awk -v n="$jobs" -v t="$t" -v s="$single" \
-			'BEGIN { printf "  %4d %9.3f %9.2f %9.2f\n", n, t, s / t, s / t / n }'
+		p=$(best_of separate_processes "$jobs" "$type" "$@")
+		awk -v n="$jobs" -v t="$t" -v s="$single" -v p="$p" \
+			'BEGIN { printf "  %4d %9.3f %9.2f %9.2f %18.2f\n", n, t, s / t, s / t / n, s / p / n }'
 	done
 }
 
