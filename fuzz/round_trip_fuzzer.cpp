@@ -58,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::vector<uint8> stream(kBitmapHeaderSize + header.dataSize);
 	bitmap_header_to_bytes(header, stream.data());
 
+	// Palette entries may repeat a colour: colours are counted by the first
+	// entry that holds each.
+	size_t firstOfColour[256];
+	for (size_t i = 0; i < paletteSize; i++) {
+		size_t first = 0;
+		while (std::memcmp(palette[first], palette[i], 3) != 0)
+			first++;
+		firstOfColour[i] = first;
+	}
 	const uint8_t* indices = source.Rest();
 	const size_t indexCount = source.RestSize();
 	bool used[256] = {};
@@ -65,12 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	for (size_t pixel = 0; pixel < size_t(width) * height; pixel++) {
 		const size_t index = indexCount > 0 ? indices[pixel % indexCount] % paletteSize : 0;
 		std::memcpy(stream.data() + kBitmapHeaderSize + 4 * pixel, palette[index], 4);
-		// Palette entries may repeat a colour; count colours, not entries.
-		size_t first = 0;
-		while (std::memcmp(palette[first], palette[index], 3) != 0)
-			first++;
-		if (!used[first]) {
-			used[first] = true;
+		if (!used[firstOfColour[index]]) {
+			used[firstOfColour[index]] = true;
 			colours++;
 		}
 	}
