@@ -1,5 +1,6 @@
 #include "png_translator.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "kits/translation/bitmap_header.h"
@@ -37,8 +38,11 @@ void check_png_round_trip(const std::vector<uint8>& bitmap)
 	check_bitmap_stream(back);
 	const TranslatorBitmap before = bitmap_header_from_bytes(bitmap.data());
 	const TranslatorBitmap after = bitmap_header_from_bytes(back.Contents().data());
-	// Bounds become whole pixels by truncation toward zero.
-	auto pixels_between = [](float first, float last) { return int64(last) - int64(first) + 1; };
+	// Bounds become whole pixels by truncation toward zero, whatever their
+	// size.
+	auto pixels_between = [](float first, float last) {
+		return std::trunc(double(last)) - std::trunc(double(first)) + 1;
+	};
 	HG_FUZZ_CHECK(pixels_between(after.bounds.left, after.bounds.right)
 		== pixels_between(before.bounds.left, before.bounds.right));
 	HG_FUZZ_CHECK(pixels_between(after.bounds.top, after.bounds.bottom)
