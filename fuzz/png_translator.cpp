@@ -58,3 +58,11 @@ void check_png_round_trip(const std::vector<uint8>& bitmap)
 			HG_FUZZ_CHECK(std::memcmp(a + 4 * x, b + 4 * x, 3) == 0);
 	}
 }
+
+// libFuzzer calls this before its first run: the add-on is loaded by then,
+// so that its code counts for coverage from the start.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+	png_translator();
+	return 0;
+}
