@@ -150,6 +150,7 @@ std::vector<Case> cases()
 		{"encode/MAG16/photo16", InputKind::kBitmap, Picture::kPhoto16, 8},
 		{"encode/MAG16/cartoon", InputKind::kBitmap, Picture::kCartoon, 8},
 		{"encode/MAG256/photo256", InputKind::kBitmap, Picture::kPhoto256, 8},
+		{"encode/MAG256/photo-full", InputKind::kBitmap, Picture::kPhotoFull, 8},
 	};
 	std::vector<Case> all;
 	for (const Kind& kind : kKinds)
@@ -190,7 +191,9 @@ public:
 			auto value = [&run](const char* key) { return double(run.second.at(key)); };
 			if (name.starts_with("decode/") && name.ends_with("4096x4096/manual_time"))
 				failed += Check(name, "time vs baseline", value("x_base"), "<=", 3.0);
-			if (name.starts_with("encode/"))
+			// A full-colour picture goes through a fixed palette; the aim is
+			// set for pictures of at most 256 colours.
+			if (name.starts_with("encode/") && name.find("-full/") == std::string::npos)
 				failed += Check(name, "MP/s", value("MP/s"), ">=", 100.0);
 			failed += Check(name, "heap beyond plan (KB)", value("extra_KB"), "<=", 1024.0);
 		}

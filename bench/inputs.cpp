@@ -44,8 +44,13 @@ uint32 input_type(InputKind kind)
 static TestInputs make_inputs(Picture picture, uint32 width, uint32 height)
 {
 	TestInputs inputs;
-	const IndexImage image = draw_picture(picture, int32(width), int32(height));
-	inputs.bitmap = bitmap_stream(expected_bitmap(image, 0, 0));
+	IndexImage image;
+	if (picture == Picture::kPhotoFull)
+		inputs.bitmap = bitmap_stream(draw_full_colour_photo(int32(width), int32(height)));
+	else {
+		image = draw_picture(picture, int32(width), int32(height));
+		inputs.bitmap = bitmap_stream(expected_bitmap(image, 0, 0));
+	}
 
 	// The MAG file as the add-on itself writes it, up to 256 colours.
 	const int8 previous = wmode;
@@ -63,6 +68,10 @@ static TestInputs make_inputs(Picture picture, uint32 width, uint32 height)
 
 	// The photograph's dither repeats every four rows, which the XOR of
 	// MAKI01B cancels; flat pictures code as well either way.
+	if (picture == Picture::kPhotoFull) {
+		inputs.makiProblem = "no MAKI file: a full-colour picture";
+		return inputs;
+	}
 	MAKIOptions options;
 	options.variant = picture == Picture::kCartoon ? MAKIVariant::k01A : MAKIVariant::k01B;
 	try {
@@ -96,7 +105,8 @@ static bool write_file(const std::string& path, const std::vector<uint8>& bytes)
 
 bool write_test_inputs(const char* folder)
 {
-	constexpr Picture kPictures[] = {Picture::kPhoto16, Picture::kPhoto256, Picture::kCartoon};
+	constexpr Picture kPictures[] = {Picture::kPhoto16, Picture::kPhoto256, Picture::kCartoon,
+		Picture::kPhotoFull};
 	constexpr uint32 kSizes[][2] = {{640, 400}, {4096, 4096}};
 	for (Picture picture : kPictures)
 		for (const auto& size : kSizes) {

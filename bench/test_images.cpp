@@ -169,6 +169,8 @@ const char* picture_name(Picture picture)
 		return "photo256";
 	case Picture::kCartoon:
 		return "cartoon";
+	case Picture::kPhotoFull:
+		return "photo-full";
 	}
 	return "?";
 }
@@ -184,6 +186,23 @@ IndexImage draw_picture(Picture picture, int32 width, int32 height)
 		return draw_photo(width, height, kLevels256);
 	case Picture::kCartoon:
 		return draw_cartoon(width, height);
+	case Picture::kPhotoFull:
+		break;
 	}
 	return {};
+}
+
+BitmapImage draw_full_colour_photo(int32 width, int32 height)
+{
+	BitmapImage image = make_image(width, height);
+	for (int32 y = 0; y < height; y++)
+		for (int32 x = 0; x < width; x++) {
+			float colour[3];
+			photo_colour(uint32(x), uint32(y), uint32(width), uint32(height), colour);
+			auto channel = [](float value) {
+				return uint8(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f);
+			};
+			image.at(x, y) = Pixel{channel(colour[2]), channel(colour[1]), channel(colour[0]), 0};
+		}
+	return image;
 }
