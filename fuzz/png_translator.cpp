@@ -27,6 +27,15 @@ status_t png_translate(const uint8_t* data, size_t size, uint32 inType, uint32 o
 	return checked_translation(png_translator().translate, data, size, inType, outType, out);
 }
 
+status_t png_identify(const uint8_t* data, size_t size, translator_info* info)
+{
+	WatchedIO in(data, size);
+	const status_t status = png_translator().identify(&in, nullptr, nullptr, info, 0);
+	HG_FUZZ_CHECK(in.SeekCalls() == 0 && in.SetSizeCalls() == 0);
+	HG_FUZZ_CHECK(status <= B_OK);
+	return status;
+}
+
 void check_png_round_trip(const std::vector<uint8>& bitmap)
 {
 	WatchedIO png;

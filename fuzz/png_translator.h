@@ -9,6 +9,10 @@ constexpr uint32 kPNGType = four_cc("PNG ");
 status_t png_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
 	WatchedIO* out);
 
+// Runs the translator's Identify on bytes, as the host asks before it
+// translates.
+status_t png_identify(const uint8_t* data, size_t size, translator_info* info);
+
 // Checks that a bitmap stream the PNG translator accepted survives the
 // trip through PNG: encoded and decoded again it gives its own header and
 // the same colour in every pixel.
