@@ -42,26 +42,6 @@ void expect_bitmap(const DecodedBitmap& decoded, const BitmapImage& expected)
 	EXPECT_TRUE(decoded.image.pixels == expected.pixels) << "pixels differ";
 }
 
-ReadModeScope::ReadModeScope(int8 mode) : fSaved(rmode.load())
-{
-	rmode.store(mode);
-}
-
-ReadModeScope::~ReadModeScope()
-{
-	rmode.store(fSaved);
-}
-
-WriteModeScope::WriteModeScope(int8 mode) : fSaved(wmode.load())
-{
-	wmode.store(mode);
-}
-
-WriteModeScope::~WriteModeScope()
-{
-	wmode.store(fSaved);
-}
-
 std::vector<uint8> read_file_bytes(const std::string& path)
 {
 	std::ifstream file(path, std::ios::binary);

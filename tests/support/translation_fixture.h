@@ -1,10 +1,12 @@
 // Running whole translations in tests, through the add-on's Translate.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "kits/support/support_defs.h"
+#include "ui/settings.h"
 #include "support/bitmap_fixture.h"
 
 struct TranslationResult {
@@ -29,28 +31,29 @@ DecodedBitmap decode_to_bitmap(const std::vector<uint8>& data, uint32 inType);
 // Expects a successful translation to exactly the image, bounds included.
 void expect_bitmap(const DecodedBitmap& decoded, const BitmapImage& expected);
 
-// Sets the read setting for the life of the object, then restores it.
-class ReadModeScope {
+// Sets one of the add-on's settings for the life of the object, then
+// restores it.
+class SettingScope {
 public:
-	explicit ReadModeScope(int8 mode);
-	~ReadModeScope();
-	ReadModeScope(const ReadModeScope&) = delete;
-	ReadModeScope& operator=(const ReadModeScope&) = delete;
+	SettingScope(std::atomic<int8>& setting, int8 mode) : fSetting(setting), fSaved(setting.load())
+	{
+		setting.store(mode);
+	}
+	~SettingScope() { fSetting.store(fSaved); }
+	SettingScope(const SettingScope&) = delete;
+	SettingScope& operator=(const SettingScope&) = delete;
 
 private:
+	std::atomic<int8>& fSetting;
 	int8 fSaved;
 };
 
-// Sets the write setting for the life of the object, then restores it.
-class WriteModeScope {
-public:
-	explicit WriteModeScope(int8 mode);
-	~WriteModeScope();
-	WriteModeScope(const WriteModeScope&) = delete;
-	WriteModeScope& operator=(const WriteModeScope&) = delete;
+struct ReadModeScope : SettingScope {
+	explicit ReadModeScope(int8 mode) : SettingScope(rmode, mode) {}
+};
 
-private:
-	int8 fSaved;
+struct WriteModeScope : SettingScope {
+	explicit WriteModeScope(int8 mode) : SettingScope(wmode, mode) {}
 };
 
 // The whole contents of a file; empty when it cannot be read.
