@@ -35,17 +35,17 @@ constexpr rgb_color kViewColor{233, 255, 233, 255};
 constexpr rgb_color kLowColor{122, 155, 122, 255};
 
 // A box of two radio buttons, button i standing for the setting's value i.
-BBox* make_mode_box(const ModeBox& spec, BRadioButton* buttons[2])
+BBox* make_mode_box(const ModeBox& mode, BRadioButton* buttons[2])
 {
-	auto* box = new BBox(spec.frame, spec.name, kFollowLeftTop,
+	auto* box = new BBox(mode.frame, mode.name, kFollowLeftTop,
 		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
-	box->SetLabel(spec.label);
+	box->SetLabel(mode.label);
 	for (int8 i = 0; i < 2; i++) {
-		auto* message = new BMessage(spec.what);
-		message->AddInt8(spec.field, i);
+		auto* message = new BMessage(mode.what);
+		message->AddInt8(mode.field, i);
 		float top = 15.0f + 15.0f * float(i);
 		buttons[i] = new BRadioButton(BRect(5, top, 95, top + 15), "radiobutton",
-			spec.labels[i], message, kFollowLeftTop, B_WILL_DRAW | B_NAVIGABLE);
+			mode.labels[i], message, kFollowLeftTop, B_WILL_DRAW | B_NAVIGABLE);
 		box->AddChild(buttons[i]);
 	}
 	return box;
