@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,23 +46,92 @@ std::optional<std::string> InputSource::Open(const std::string& path)
 	return std::nullopt;
 }
 
+namespace {
+
+// Data that cannot seek is held in memory up to this size; beyond it the
+// rest goes to an unnamed temporary file, so that an endless or very
+// large pipe fills no more memory than this.
+constexpr size_t kInMemoryLimit = size_t(64) << 20;
+
+// A file that vanishes with its descriptor, in TMPDIR or /tmp.
+int open_spill_file()
+{
+	const char* folder = std::getenv("TMPDIR");
+	if (folder == nullptr || *folder == '\0')
+		folder = "/tmp";
+	int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+	if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+		return fd;
+	std::string name = std::string(folder) + "/translate-input-XXXXXX";
+	fd = ::mkostemp(name.data(), O_CLOEXEC);
+	if (fd >= 0)
+		::unlink(name.c_str());
+	return fd;
+}
+
+bool write_all(int fd, const uint8* data, size_t size)
+{
+	while (size > 0) {
+		ssize_t count = ::write(fd, data, size);
+		if (count < 0 && errno == EINTR)
+			continue;
+		if (count < 0)
+			return false;
+		data += count;
+		size -= size_t(count);
+	}
+	return true;
+}
+
+}  // namespace
+
 std::optional<std::string> InputSource::ReadAll(int fd)
 {
 	std::vector<uint8> data;
+	int spill = -1;
 	try {
 		uint8 chunk[65536];
 		for (;;) {
 			ssize_t count = ::read(fd, chunk, sizeof chunk);
 			if (count < 0 && errno == EINTR)
 				continue;
-			if (count < 0)
-				return "cannot read: " + error_text(errno);
+			if (count < 0) {
+				int error = errno;
+				if (spill >= 0)
+					::close(spill);
+				return "cannot read: " + error_text(error);
+			}
 			if (count == 0)
 				break;
-			data.insert(data.end(), chunk, chunk + count);
+			if (spill < 0 && data.size() + size_t(count) > kInMemoryLimit) {
+				spill = open_spill_file();
+				if (spill < 0 || !write_all(spill, data.data(), data.size())) {
+					int error = errno;
+					if (spill >= 0)
+						::close(spill);
+					return "cannot hold the input: " + error_text(error);
+				}
+				std::vector<uint8>().swap(data);
+			}
+			if (spill >= 0) {
+				if (!write_all(spill, chunk, size_t(count))) {
+					int error = errno;
+					::close(spill);
+					return "cannot hold the input: " + error_text(error);
+				}
+			} else {
+				data.insert(data.end(), chunk, chunk + count);
+			}
 		}
-		fStream = std::make_unique<MemoryIO>(std::move(data));
+		if (spill >= 0) {
+			::lseek(spill, 0, SEEK_SET);
+			fStream = std::make_unique<FileIO>(spill, true);
+		} else {
+			fStream = std::make_unique<MemoryIO>(std::move(data));
+		}
 	} catch (const std::bad_alloc&) {
+		if (spill >= 0)
+			::close(spill);
 		return std::string("out of memory");
 	}
 	fWatched = std::make_unique<WatchedStream>(fStream.get());

@@ -1,7 +1,7 @@
 // An input opened for translation: a file, or standard input for "-".
 // Hosts put the stream back to its start after identification, so
-// anything that cannot seek (a pipe, a terminal) is read into memory
-// first.
+// anything that cannot seek (a pipe, a terminal) is read in first: into
+// memory, and beyond a limit into an unnamed temporary file.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,7 @@ public:
 
 	WatchedStream& Stream() { return *fWatched; }
 	// Device and inode of a file, to recognise it as an output; empty for
-	// data that was read into memory.
+	// data that was read in from a pipe or device.
 	std::optional<struct stat> FileStatus() const { return fStatus; }
 
 private:

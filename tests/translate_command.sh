@@ -176,6 +176,25 @@ case_standard_streams() {
 	[ ! -s nothing.png ] || fail "a failed conversion wrote to standard output"
 }
 
+# A pipe larger than what is held in memory is spilled to a temporary
+# file and converts exactly as the same data in a file does.
+case_large_pipe() {
+	local side=4200 rowBytes=16800
+	header() {
+		# "bits", bounds 0, 0, 4199, 4199 as big-endian floats, rowBytes,
+		# B_RGB32 and dataSize as big-endian integers.
+		printf 'bits\x00\x00\x00\x00\x00\x00\x00\x00\x45\x83\x38\x00\x45\x83\x38\x00'
+		printf '\x00\x00\x41\xa0\x00\x00\x00\x08\x04\x34\xa9\x00'
+	}
+	{ header; head -c $((rowBytes * side)) /dev/zero | tr '\0' '\252'; } > big.bits
+	translate convert --type mag big.bits from_file.mag
+	cat big.bits | translate convert --type mag - from_pipe.mag
+	cmp -s from_file.mag from_pipe.mag || fail "a large pipe gives another MAG file"
+	[ "$(cat big.bits | translate identify -)" = "-: Be Bitmap Format, type 8, image/x-be-bitmap, 4200x4200" ] \
+		|| fail "identify of a large pipe"
+	expect_no_temporaries .
+}
+
 # The bitmap stream a batch input must give: a sample's is made by the
 # generator, a collection file's lies beside it or in expected/.
 expected_stream() {
