@@ -69,69 +69,46 @@ int open_spill_file()
 	return fd;
 }
 
-bool write_all(int fd, const uint8* data, size_t size)
-{
-	while (size > 0) {
-		ssize_t count = ::write(fd, data, size);
-		if (count < 0 && errno == EINTR)
-			continue;
-		if (count < 0)
-			return false;
-		data += count;
-		size -= size_t(count);
-	}
-	return true;
-}
-
 }  // namespace
 
 std::optional<std::string> InputSource::ReadAll(int fd)
 {
 	std::vector<uint8> data;
-	int spill = -1;
+	std::unique_ptr<FileIO> spill;
+	auto hold = [&spill](const void* bytes, size_t size) {
+		return spill->Write(bytes, size) == ssize_t(size);
+	};
 	try {
 		uint8 chunk[65536];
 		for (;;) {
 			ssize_t count = ::read(fd, chunk, sizeof chunk);
 			if (count < 0 && errno == EINTR)
 				continue;
-			if (count < 0) {
-				int error = errno;
-				if (spill >= 0)
-					::close(spill);
-				return "cannot read: " + error_text(error);
-			}
+			if (count < 0)
+				return "cannot read: " + error_text(errno);
 			if (count == 0)
 				break;
-			if (spill < 0 && data.size() + size_t(count) > kInMemoryLimit) {
-				spill = open_spill_file();
-				if (spill < 0 || !write_all(spill, data.data(), data.size())) {
-					int error = errno;
-					if (spill >= 0)
-						::close(spill);
-					return "cannot hold the input: " + error_text(error);
-				}
+			if (!spill && data.size() + size_t(count) > kInMemoryLimit) {
+				int spillFd = open_spill_file();
+				if (spillFd < 0)
+					return "cannot hold the input: " + error_text(errno);
+				spill = std::make_unique<FileIO>(spillFd, true);
+				if (!hold(data.data(), data.size()))
+					return "cannot hold the input: " + error_text(errno);
 				std::vector<uint8>().swap(data);
 			}
-			if (spill >= 0) {
-				if (!write_all(spill, chunk, size_t(count))) {
-					int error = errno;
-					::close(spill);
-					return "cannot hold the input: " + error_text(error);
-				}
-			} else {
+			if (spill && !hold(chunk, size_t(count)))
+				return "cannot hold the input: " + error_text(errno);
+			if (!spill)
 				data.insert(data.end(), chunk, chunk + count);
-			}
 		}
-		if (spill >= 0) {
-			::lseek(spill, 0, SEEK_SET);
-			fStream = std::make_unique<FileIO>(spill, true);
+		if (spill) {
+			spill->Seek(0, SEEK_SET);
+			fStream = std::move(spill);
 		} else {
 			fStream = std::make_unique<MemoryIO>(std::move(data));
 		}
 	} catch (const std::bad_alloc&) {
-		if (spill >= 0)
-			::close(spill);
 		return std::string("out of memory");
 	}
 	fWatched = std::make_unique<WatchedStream>(fStream.get());

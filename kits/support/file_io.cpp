@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "position_io.h"
@@ -86,10 +87,11 @@ status_t FileIO::SetSize(off_t size)
 {
 	if (::ftruncate(fFd, size) == 0)
 		return B_OK;
-	// A pipe cannot be sized; its length is simply what gets written.
-	if (errno == EINVAL || errno == ESPIPE) {
-		if (::lseek(fFd, 0, SEEK_CUR) < 0)
-			return B_OK;
-	}
-	return status_from_errno(errno);
+	const int error = errno;
+	// A pipe or terminal cannot be sized; its length is simply what gets
+	// written.
+	struct stat status;
+	if (error == EINVAL && ::fstat(fFd, &status) == 0 && !S_ISREG(status.st_mode))
+		return B_OK;
+	return status_from_errno(error);
 }

@@ -12,12 +12,8 @@ void RecordingStream::FailCall(size_t index, Failure failure, status_t error, si
 
 bool RecordingStream::ShouldFail(Failure* failure)
 {
-	size_t index = fDataCalls++;
-	if (index == fFailIndex || index >= fFailFrom) {
-		*failure = index == fFailIndex ? fFailure : Failure::kError;
-		return *failure != Failure::kNone;
-	}
-	return false;
+	*failure = fDataCalls++ == fFailIndex ? fFailure : Failure::kNone;
+	return *failure != Failure::kNone;
 }
 
 ssize_t RecordingStream::Read(void* buffer, size_t size)

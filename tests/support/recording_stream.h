@@ -26,8 +26,6 @@ public:
 	// Makes call number index (0-based, counting Read, Write and SetSize)
 	// fail: with error, or by moving shortBy fewer bytes (at least none).
 	void FailCall(size_t index, Failure failure, status_t error = B_IO_ERROR, size_t shortBy = 1);
-	// Makes every data call from number count on fail with the error.
-	void FailAfterCalls(size_t count) { fFailFrom = count; }
 
 	ssize_t Read(void* buffer, size_t size) override;
 	ssize_t Write(const void* buffer, size_t size) override;
@@ -51,7 +49,6 @@ private:
 	mutable std::vector<Record> fCalls;
 	size_t fDataCalls = 0;
 	size_t fFailIndex = SIZE_MAX;
-	size_t fFailFrom = SIZE_MAX;
 	Failure fFailure = Failure::kNone;
 	status_t fError = B_IO_ERROR;
 	size_t fShortBy = 1;
