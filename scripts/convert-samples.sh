@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the translate command with its add-ons and
+# Sets up the machine, builds the programs and add-ons and
 # converts the sample pictures: every sample to PNG, and one of those PNGs
 # back to MAG, into out/samples/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$root/build/gcc
+# BUILD_DIR names another build folder (the tests use one of their own).
+build=${BUILD_DIR:-$root/build/gcc}
 out=$root/out/samples
 
 "$root/scripts/setup.sh"
-echo "== building in build/gcc"
+echo "== building in ${build#"$root"/}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build "$build" -j "$(nproc)" --target translate
+# Everything the install step installs, so that it can follow this one.
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 
 translate=$build/translate
 rm -rf "$out"

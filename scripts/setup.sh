@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with. Run as
-# root (or with sudo available); packages already present are skipped.
+# Installs the Debian packages the project needs. Run as root (or with sudo
+# available); packages already present are skipped, so a machine that has
+# them all is done at once.
+#   setup.sh          what building and running the programs need
+#   setup.sh --test   that and what the tests, sanitizer builds and
+#                     benchmarks need besides
 set -euo pipefail
 
-packages=(
+build_packages=(
 	build-essential cmake ninja-build pkg-config
-	clang libclang-rt-14-dev llvm
-	libgtest-dev libgmock-dev libbenchmark-dev
 	libpng-dev libcli11-dev
 	libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
+	shared-mime-info bash-completion
+)
+test_packages=(
+	clang libclang-rt-14-dev llvm
+	libgtest-dev libgmock-dev libbenchmark-dev
 	xvfb xdotool x11-utils imagemagick
-	shared-mime-info desktop-file-utils
+	desktop-file-utils parallel
 )
 
-missing=()
-for package in "${packages[@]}"; do
-	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-		|| missing+=("$package")
-done
+packages=("${build_packages[@]}")
+case ${1:-} in
+	"") ;;
+	--test) packages+=("${test_packages[@]}") ;;
+	*) echo "usage: setup.sh [--test]" >&2; exit 2 ;;
+esac
+
+# One query for every package: the ones not installed are listed.
+mapfile -t missing < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>&1 \
+	| awk '!/install ok installed$/ { sub(/^dpkg-query: no packages found matching /, ""); print $1 }')
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}"

@@ -8,12 +8,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --test
 
 configure_and_test() {
 	local dir=$1; shift
 	echo "== $dir"
-	cmake -S "$root" -B "$root/build/$dir" -G Ninja "$@" >/dev/null
+	cmake -S "$root" -B "$root/build/$dir" -G Ninja -DHG_TESTS=ON "$@" >/dev/null
 	cmake --build "$root/build/$dir" -j "$jobs"
 	ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" --timeout 600
 }
