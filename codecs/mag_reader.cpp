@@ -34,8 +34,12 @@ struct MAGLayout {
 // output is written. Each area starts at its own offset, so a file may
 // leave gaps between its parts; an offset that points back into the
 // colour table or an earlier area is malformed. Flag A keeps the bytes
-// its rows' bits fill (with the zero byte that makes it even), flag B its
-// flagBSize bytes; whatever lies beyond them up to the next area is a gap.
+// its rows' bits fill (with the zero byte that makes it even); whatever
+// lies beyond them up to flag B is a gap. Flag B runs from its offset to
+// the pixel data, as far as the areas' share of the work buffer allows:
+// its bytes are taken only as flag A calls for them, so a gap behind it
+// costs nothing, and flagBSize, which some writers get wrong, is never
+// consulted.
 status_t plan_layout(const MAGHeader& header, MAGLayout* layout)
 {
 	if (header.xStart > header.xEnd || header.yStart > header.yEnd)
@@ -61,13 +65,16 @@ status_t plan_layout(const MAGHeader& header, MAGLayout* layout)
 	const uint64 flagAEven = flagABytes + flagABytes % 2;
 	layout->flagA = {header.flagAOffset,
 		std::min<uint64>(header.flagBOffset - header.flagAOffset, flagAEven)};
+	// The areas share the work buffer with the planes decoded from them,
+	// which begin at 2N.
+	const uint64 areaRoom = 2 * layout->codedPixels;
+	if (layout->flagA.bytes + uint64(header.pixelSize) > areaRoom)
+		return B_NO_TRANSLATOR;
+	const uint64 flagBRoom = areaRoom - layout->flagA.bytes - header.pixelSize;
 	layout->flagB = {header.flagBOffset,
-		std::min<uint64>(header.pixelOffset - header.flagBOffset, header.flagBSize)};
+		std::min<uint64>(header.pixelOffset - header.flagBOffset, flagBRoom)};
 	layout->pixels = {header.pixelOffset, header.pixelSize};
 	layout->areaBytes = layout->flagA.bytes + layout->flagB.bytes + layout->pixels.bytes;
-	// The areas share the work buffer with the planes decoded from them.
-	if (layout->areaBytes > 2 * layout->codedPixels)
-		return B_NO_TRANSLATOR;
 	return B_OK;
 }
 

@@ -104,21 +104,42 @@ TEST(MAGReader, ImagesOfEveryShapeRoundTrip)
 TEST(MAGReader, EveryWayOfCodingUnitsDecodesAlike)
 {
 	// Copies that reach back across row ends take the indices from the end
-	// of an earlier row, as the plane lies in one run; literal-only files
-	// and files whose areas lie apart decode the same.
+	// of an earlier row, as the plane lies in one run; literal-only files,
+	// files whose areas lie apart and files whose flagBSize is wrong decode
+	// the same: flag B runs from its offset up to the pixel data's.
+	auto with = [](auto set) { MAGOptions options; set(options); return options; };
 	for (bool colours256 : {false, true}) {
 		const IndexImage image = patterned_index_image(24, 20, colours256 ? 256 : 16, 5);
+		MAGLayoutOffsets at;
+		encode_mag(image, with([&](MAGOptions& o) { o.colours256 = colours256; }), &at);
+		ASSERT_GT(at.flagBSize, 2u);
+		struct Case { const char* name; MAGOptions options; };
+		const Case cases[] = {
+			{"copies across rows", with([](MAGOptions& o) { o.copiesAcrossRows = true; })},
+			{"literals only", with([](MAGOptions& o) { o.literalsOnly = true; })},
+			{"gaps before every area", with([](MAGOptions& o) {
+				o.gapBeforeFlagA = 7;
+				o.gapBeforeFlagB = 5000;
+				o.gapBeforePixels = 3;
+			})},
+			{"flagBSize 0", with([](MAGOptions& o) { o.storedFlagBSize = 0; })},
+			{"flagBSize 2 too small", with([&](MAGOptions& o) { o.storedFlagBSize = at.flagBSize - 2; })},
+			{"flagBSize 0 before a gap", with([](MAGOptions& o) {
+				o.storedFlagBSize = 0;
+				o.gapBeforePixels = 300;
+			})},
+			{"flagBSize too small before a gap", with([&](MAGOptions& o) {
+				o.storedFlagBSize = at.flagBSize - 2;
+				o.gapBeforePixels = 3;
+			})},
+			{"flagBSize too large", with([](MAGOptions& o) { o.storedFlagBSize = 1u << 30; })},
+		};
 		const BitmapImage expected = expected_bitmap(image, 0, 0);
-		MAGOptions across, literal, gapped;
-		across.colours256 = literal.colours256 = gapped.colours256 = colours256;
-		across.copiesAcrossRows = true;
-		literal.literalsOnly = true;
-		gapped.gapBeforeFlagA = 7;
-		gapped.gapBeforeFlagB = 5000;
-		gapped.gapBeforePixels = 3;
-		for (const MAGOptions* options : {&across, &literal, &gapped}) {
-			SCOPED_TRACE(testing::Message() << colours256 << " " << (options - &across));
-			expect_bitmap(decode(encode_mag(image, *options)), expected);
+		for (const Case& c : cases) {
+			SCOPED_TRACE(testing::Message() << c.name << (colours256 ? " at 256" : " at 16"));
+			MAGOptions options = c.options;
+			options.colours256 = colours256;
+			expect_bitmap(decode(encode_mag(image, options)), expected);
 		}
 	}
 }
@@ -257,7 +278,8 @@ TEST(MAGReader, MalformedFilesAreRefused)
 		{"file ends in the comment", std::vector<uint8>(good.begin(), good.begin() + 31), false},
 		{"file ends in the header", std::vector<uint8>(good.begin(), good.begin() + 60), false},
 		// Found while decoding: the output keeps its size and header.
-		{"flag B runs out", patched32(20, at.flagBSize - 2), true},
+		{"flag B runs out before the pixel data",
+			patched32(24, at.flagBOffset + at.flagBSize - 2), true},
 		{"pixel data runs out", patched32(28, at.pixelSize - 2), true},
 		{"copy from above the first row", copyAbove, true},
 		{"file ends in the areas", std::vector<uint8>(good.begin(), good.end() - 1), true},

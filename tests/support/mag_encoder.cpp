@@ -127,7 +127,7 @@ std::vector<uint8> encode_mag(const IndexImage& image, const MAGOptions& options
 	store_le16(header + 10, uint16(yEnd));
 	store_le32(header + 12, layout.flagAOffset);
 	store_le32(header + 16, layout.flagBOffset);
-	store_le32(header + 20, layout.flagBSize);
+	store_le32(header + 20, options.storedFlagBSize.value_or(layout.flagBSize));
 	store_le32(header + 24, layout.pixelOffset);
 	store_le32(header + 28, layout.pixelSize);
 	file.insert(file.end(), header, header + sizeof header);

@@ -1,6 +1,7 @@
 // A small MAG encoder for building test files from an index plane.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct MAGOptions {
 	// Filler bytes put in front of flag A, flag B and the pixel data; the
 	// offsets in the header point past them.
 	uint32 gapBeforeFlagA = 0, gapBeforeFlagB = 0, gapBeforePixels = 0;
+	// The flagBSize field as stored, when it is to differ from flag B's
+	// true length (the offsets still place every area correctly).
+	std::optional<uint32> storedFlagBSize;
 };
 
 // The header fields of an encoded file and where things lie in it (file
