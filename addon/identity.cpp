@@ -6,9 +6,9 @@
 #include "../codecs/mag_format.h"
 #include "../codecs/mag_prologue.h"
 #include "../codecs/maki_format.h"
-#include "../codecs/status.h"
-#include "../codecs/stream_io.h"
 #include "../kits/support/byte_order.h"
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "exports.h"
 #include "formats.h"
 

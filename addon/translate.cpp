@@ -1,10 +1,10 @@
 // The dispatch of a translation, and the buffer slots it owns.
+#include <atomic>
 #include <cstdlib>
 
-#include "../codecs/mag_writer.h"
-#include "../codecs/maki_reader.h"
-#include "../codecs/stream_io.h"
+#include "../kits/support/stream_io.h"
 #include "buffer_slots.h"
+#include "codec_entries.h"
 #include "exports.h"
 #include "formats.h"
 
@@ -12,6 +12,8 @@ thread_local uint8* rb = nullptr;
 thread_local uint8* wb = nullptr;
 
 namespace {
+
+std::atomic<uint64> largest_work_buffer = UINT64_MAX;
 
 constexpr size_t kCopyChunkSize = 65536;
 
@@ -39,6 +41,16 @@ void release_slots()
 }
 
 }  // namespace
+
+void set_work_buffer_limit(uint64 bytes)
+{
+	largest_work_buffer.store(bytes, std::memory_order_relaxed);
+}
+
+uint64 work_buffer_limit()
+{
+	return largest_work_buffer.load(std::memory_order_relaxed);
+}
 
 status_t Translate(BPositionIO* inSource, const translator_info* inInfo, BMessage* ioExtension,
 	uint32 outType, BPositionIO* outDestination)

@@ -3,15 +3,9 @@
 #include <cstring>
 
 #include "../kits/support/byte_order.h"
-#include "../ui/settings.h"
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "colour_table.h"
-#include "status.h"
-#include "stream_io.h"
-
-bool doubling_decision(bool has200LineFlag)
-{
-	return has200LineFlag && rmode.load(std::memory_order_relaxed) > 0;
-}
 
 status_t reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
 	bool doubled, TranslatorBitmap* header)

@@ -7,11 +7,6 @@
 #include "../kits/translation/translation_defs.h"
 #include "colour_table.h"
 
-// The doubling decision of a reader, taken once per translation: rows of
-// an image made for a 200-line screen are written twice when the read
-// setting asks for aspect correction.
-bool doubling_decision(bool has200LineFlag);
-
 // The header of a reader's output for an image of width x height pixels
 // whose top-left pixel is (left, top) in the file, taken as packed
 // B_RGB32 rows. Doubled, the vertical bounds and the data cover twice the

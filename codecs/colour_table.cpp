@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "status.h"
-#include "stream_io.h"
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 
 status_t read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count)
 {

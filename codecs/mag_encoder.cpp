@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "mag_format.h"
-#include "status.h"
-#include "stream_io.h"
 
 namespace {
 

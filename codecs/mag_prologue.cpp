@@ -1,8 +1,8 @@
 #include "mag_prologue.h"
 
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "mag_format.h"
-#include "status.h"
-#include "stream_io.h"
 
 status_t skip_mag_comment(BPositionIO* in, const uint8 signatureBlock[kSignatureBlockSize])
 {

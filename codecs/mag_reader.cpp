@@ -5,13 +5,12 @@
 #include <iterator>
 #include <type_traits>
 
-#include "../addon/buffer_slots.h"
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "bitmap_stream.h"
 #include "colour_table.h"
 #include "mag_format.h"
 #include "mag_prologue.h"
-#include "status.h"
-#include "stream_io.h"
 #include "work_buffer.h"
 
 namespace {
@@ -247,13 +246,14 @@ status_t decode_units(uint8* work, const MAGLayout& layout)
 
 }  // namespace
 
-status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[kSignatureBlockSize])
+status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[kSignatureBlockSize],
+	const ReadChoices& choices, const WorkBufferSlot& workSlot)
 {
 	HG_TRY(skip_mag_comment(in, signatureBlock));
 	uint8 headerBytes[kMAGHeaderSize];
 	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
 	const MAGHeader header = mag_header_from_bytes(headerBytes);
-	const bool doubled = doubling_decision((header.screenMode & kScreenMode200Lines) != 0);
+	const bool doubled = doubling_decision(choices, (header.screenMode & kScreenMode200Lines) != 0);
 
 	MAGLayout layout;
 	HG_TRY(plan_layout(header, &layout));
@@ -262,15 +262,16 @@ status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[
 		uint32(header.xEnd) - header.xStart + 1, layout.codedHeight, doubled, &bitmap));
 	HG_TRY(begin_bitmap_stream(bitmap, out));
 
-	HG_TRY(allocate_work_buffer(&wb, 4 * layout.codedPixels));
+	HG_TRY(allocate_work_buffer(workSlot, 4 * layout.codedPixels));
+	uint8* const work = *workSlot.buffer;
 	uint32 table[kColourTableCapacity];
 	HG_TRY(read_colour_table(in, table, layout.colourCount));
-	HG_TRY(read_areas(in, layout, wb));
+	HG_TRY(read_areas(in, layout, work));
 	if (layout.unitPixels == 4)
-		HG_TRY(decode_units<4>(wb, layout));
+		HG_TRY(decode_units<4>(work, layout));
 	else
-		HG_TRY(decode_units<2>(wb, layout));
-	const uint8* plane = wb + 3 * layout.codedPixels;
+		HG_TRY(decode_units<2>(work, layout));
+	const uint8* plane = work + 3 * layout.codedPixels;
 	return emit_index_rows(out, plane, layout.codedWidth, header.xStart - layout.alignedStart,
-		bitmap.rowBytes / 4, layout.codedHeight, doubled, table, wb);
+		bitmap.rowBytes / 4, layout.codedHeight, doubled, table, work);
 }

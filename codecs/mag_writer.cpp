@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "../addon/buffer_slots.h"
-#include "../ui/settings.h"
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "bitmap_stream.h"
 #include "mag_colour.h"
 #include "mag_encoder.h"
-#include "status.h"
-#include "stream_io.h"
 #include "work_buffer.h"
 
 namespace {
@@ -74,7 +72,8 @@ status_t read_pixel_rows(BPositionIO* in, const TranslatorBitmap& header,
 
 }  // namespace
 
-status_t WriteMAKI(BPositionIO* in, BPositionIO* out, BMessage* /*ioExtension*/)
+status_t write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
+	const WorkBufferSlot& workSlot)
 {
 	TranslatorBitmap header;
 	HG_TRY(read_bitmap_header(in, &header));
@@ -83,12 +82,13 @@ status_t WriteMAKI(BPositionIO* in, BPositionIO* out, BMessage* /*ioExtension*/)
 	const uint64 bufferSize = 4 * uint64(area.codedWidth8) * area.height;
 	HG_TRY(check_pixel_data(header, area, bufferSize));
 
-	HG_TRY(allocate_work_buffer(&rb, bufferSize));
-	HG_TRY(read_pixel_rows(in, header, area, rb));
+	HG_TRY(allocate_work_buffer(workSlot, bufferSize));
+	uint8* const work = *workSlot.buffer;
+	HG_TRY(read_pixel_rows(in, header, area, work));
 
 	MAGColourTable table;
-	const uint32 limit = wmode.load(std::memory_order_relaxed) == 0 ? 16 : kMAGMaxColours;
-	const uint8* plane = reduce_colours(rb, size_t(bufferSize), limit, &area, &table);
-	const MAGAreas areas = encode_mag_areas(rb, plane, area, table.count);
+	const uint8* plane = reduce_colours(work, size_t(bufferSize), choices.colourLimit, &area,
+		&table);
+	const MAGAreas areas = encode_mag_areas(work, plane, area, table.count);
 	return write_mag_file(out, area, &table, areas);
 }

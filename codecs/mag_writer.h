@@ -1,7 +1,11 @@
-// The encoder entry: writes a bitmap stream as a MAG file.
+// The encoder entry: a bitmap stream into a MAG file.
 #pragma once
 
-#include "../kits/app/message.h"
 #include "../kits/support/position_io.h"
+#include "translation_choices.h"
+#include "work_buffer.h"
 
-status_t WriteMAKI(BPositionIO* in, BPositionIO* out, BMessage* ioExtension);
+// The work buffer is allocated into workSlot, whose owner releases it
+// whatever the outcome.
+status_t write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
+	const WorkBufferSlot& workSlot);

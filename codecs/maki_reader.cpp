@@ -3,14 +3,12 @@
 #include <bit>
 #include <cstring>
 
-#include "../addon/buffer_slots.h"
 #include "../kits/support/byte_order.h"
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "bitmap_stream.h"
 #include "colour_table.h"
-#include "mag_format.h"
-#include "mag_reader.h"
-#include "status.h"
-#include "stream_io.h"
+#include "maki_format.h"
 #include "work_buffer.h"
 
 namespace {
@@ -141,12 +139,15 @@ status_t decode_indices(uint8* work, const MAKILayout& layout, uint32 xorRows)
 	return B_OK;
 }
 
-status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows)
+}  // namespace
+
+status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows,
+	const ReadChoices& choices, const WorkBufferSlot& workSlot)
 {
 	uint8 headerBytes[kMAKIHeaderSize];
 	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
 	const MAKIHeader header = parse_header(headerBytes);
-	const bool doubled = doubling_decision((header.extFlags & kMAKIExt200Lines) != 0);
+	const bool doubled = doubling_decision(choices, (header.extFlags & kMAKIExt200Lines) != 0);
 
 	MAKILayout layout;
 	HG_TRY(plan_layout(header, &layout));
@@ -155,32 +156,14 @@ status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows)
 		doubled, &bitmap));
 	HG_TRY(begin_bitmap_stream(bitmap, out));
 
-	HG_TRY(allocate_work_buffer(&wb, 4 * layout.codedPixels));
+	HG_TRY(allocate_work_buffer(workSlot, 4 * layout.codedPixels));
+	uint8* const work = *workSlot.buffer;
 	uint32 table[kColourTableCapacity];
 	HG_TRY(read_colour_table(in, table, kMAKIColourCount));
-	HG_TRY(read_exactly(in, wb, size_t(layout.compressedBytes)));
-	HG_TRY(expand_flags(wb, layout));
-	HG_TRY(decode_indices(wb, layout, xorRows));
-	const uint8* plane = wb + 3 * layout.codedPixels;
+	HG_TRY(read_exactly(in, work, size_t(layout.compressedBytes)));
+	HG_TRY(expand_flags(work, layout));
+	HG_TRY(decode_indices(work, layout, xorRows));
+	const uint8* plane = work + 3 * layout.codedPixels;
 	return emit_index_rows(out, plane, layout.codedWidth, 0, layout.width, layout.height, doubled,
-		table, wb);
-}
-
-}  // namespace
-
-status_t ReadMAKI(BPositionIO* in, BPositionIO* out, BMessage* /*ioExtension*/)
-{
-	// The signature alone tells the formats apart, whatever type the host
-	// reported.
-	uint8 block[kSignatureBlockSize];
-	HG_TRY(read_exactly(in, block, sizeof block));
-	switch (maki_variant_letter(block)) {
-		case 'a':
-			return read_maki01(in, out, kMAKI01AXorRows);
-		case 'b':
-			return read_maki01(in, out, kMAKI01BXorRows);
-	}
-	if (std::memcmp(block, kMAGSignature, kSignatureSize) == 0)
-		return read_mag(in, out, block);
-	return B_NO_TRANSLATOR;
+		table, work);
 }

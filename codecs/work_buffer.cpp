@@ -1,14 +1,11 @@
 #include "work_buffer.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
 #include <sys/mman.h>
 
 namespace {
-
-std::atomic<uint64> work_buffer_limit = UINT64_MAX;
 
 // A large buffer is touched from end to end, page after page. Asking for
 // huge pages where the system offers them on request turns most of the
@@ -34,20 +31,16 @@ void prefer_huge_pages(uint8* buffer, uint64 size)
 
 }  // namespace
 
-void set_work_buffer_limit(uint64 bytes)
-{
-	work_buffer_limit.store(bytes, std::memory_order_relaxed);
-}
-
-status_t allocate_work_buffer(uint8** slot, uint64 size)
+status_t allocate_work_buffer(const WorkBufferSlot& slot, uint64 size)
 {
 	if (size == 0)
 		size = 1;
-	if (size > uint64(SIZE_MAX) / 2 || size > work_buffer_limit.load(std::memory_order_relaxed))
+	if (size > uint64(SIZE_MAX) / 2 || size > slot.limit)
 		return B_NO_MEMORY;
-	*slot = static_cast<uint8*>(std::calloc(1, size_t(size)));
-	if (*slot == nullptr)
+	uint8* const buffer = static_cast<uint8*>(std::calloc(1, size_t(size)));
+	*slot.buffer = buffer;
+	if (buffer == nullptr)
 		return B_NO_MEMORY;
-	prefer_huge_pages(*slot, size);
+	prefer_huge_pages(buffer, size);
 	return B_OK;
 }

@@ -1,7 +1,7 @@
 #include "fuzz_addon.h"
 
+#include "addon/buffer_slots.h"
 #include "addon/exports.h"
-#include "codecs/work_buffer.h"
 
 namespace {
 

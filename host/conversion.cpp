@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../codecs/stream_io.h"
+#include "../kits/support/stream_io.h"
 #include "failure_reasons.h"
 #include "fit.h"
 #include "input_source.h"

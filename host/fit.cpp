@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "../codecs/status.h"
-#include "../codecs/stream_io.h"
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "../kits/translation/bitmap_header.h"
 
 status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, MemoryIO* out)

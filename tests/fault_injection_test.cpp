@@ -9,7 +9,6 @@
 
 #include "addon/buffer_slots.h"
 #include "addon/exports.h"
-#include "codecs/work_buffer.h"
 #include "support/bitmap_fixture.h"
 #include "support/mag_encoder.h"
 #include "support/maki_encoder.h"

@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <cstdlib>
 
-#include "../../../codecs/stream_io.h"
+#include "../../support/stream_io.h"
 #include "../bitmap_header.h"
 #include "png_codec.h"
 #include "png_glue.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "../../../codecs/stream_io.h"
+#include "../../support/stream_io.h"
 
 void PNGContext::Fail(png_structp png, status_t failure)
 {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "../../../codecs/status.h"
-#include "../../../codecs/stream_io.h"
 #include "../../support/byte_order.h"
+#include "../../support/stream_io.h"
+#include "../../support/try.h"
 #include "../translator_exports.h"
 #include "png_codec.h"
 #include "png_format.h"

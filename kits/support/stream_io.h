@@ -1,9 +1,9 @@
-// Stream calls as the codecs make them: exactly the bytes asked, or a
+// Stream calls as translators make them: exactly the bytes asked, or a
 // failure. A negative result of the stream is passed on unchanged; a
 // short count of zero or more becomes B_NO_TRANSLATOR.
 #pragma once
 
-#include "../kits/support/position_io.h"
+#include "position_io.h"
 
 status_t read_exactly(BPositionIO* in, void* buffer, size_t size);
 status_t write_exactly(BPositionIO* out, const void* buffer, size_t size);

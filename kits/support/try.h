@@ -1,8 +1,8 @@
-// The one early-return idiom of the codecs: the first status that is not
-// B_OK ends the operation and travels up unchanged.
+// The one early-return idiom: the first status that is not B_OK ends the
+// operation and travels up unchanged.
 #pragma once
 
-#include "../kits/support/support_defs.h"
+#include "support_defs.h"
 
 #define HG_TRY(expression) \
 	do { \

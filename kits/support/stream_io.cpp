@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../kits/translation/translation_defs.h"
+#include "try.h"
 
 static status_t count_status(ssize_t result, size_t asked)
 {
@@ -34,9 +34,7 @@ status_t skip_exactly(BPositionIO* in, uint64 size)
 	uint8 scratch[4096];
 	while (size > 0) {
 		size_t chunk = size_t(std::min<uint64>(size, sizeof scratch));
-		status_t status = read_exactly(in, scratch, chunk);
-		if (status != B_OK)
-			return status;
+		HG_TRY(read_exactly(in, scratch, chunk));
 		size -= chunk;
 	}
 	return B_OK;
