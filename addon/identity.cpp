@@ -67,7 +67,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 
 	if (std::memcmp(area, kMAGSignature, kSignatureSize) != 0)
 		return B_NO_TRANSLATOR;
-	HG_TRY(skip_mag_comment(inSource, area));
+	HG_TRY(read_mag_comment(inSource, area));
 	HG_TRY(read_exactly(inSource, later, kMAGHeaderSize));
 	int colors = (later[3] & kScreenMode256Colors) ? 256 : 16;
 	describe_format(outInfo, inputFormats[kMAGRow]);

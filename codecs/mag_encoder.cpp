@@ -13,7 +13,8 @@ namespace {
 
 constexpr char kMachineName[] = "BeOS";
 constexpr char kUserName[] = "Halvorengraphe v002";
-static_assert(sizeof kMachineName - 1 == 4 && sizeof kUserName - 1 == 19);
+static_assert(sizeof kMachineName - 1 == kMAGMachineNameSize
+	&& sizeof kUserName - 1 == kMAGUserNameSize);
 
 constexpr uint32 kCopyPositions = 16;  // unit flags; 0 is a literal
 constexpr uint32 kAllPositions = 0xFFFE;
@@ -230,8 +231,8 @@ status_t write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTab
 {
 	uint8 prologue[kMAGPrologueSize];
 	std::memcpy(prologue, kMAGSignature, 8);
-	std::memcpy(prologue + 8, kMachineName, 4);
-	std::memcpy(prologue + 12, kUserName, 19);
+	std::memcpy(prologue + kMAGMachineNameOffset, kMachineName, kMAGMachineNameSize);
+	std::memcpy(prologue + kMAGUserNameOffset, kUserName, kMAGUserNameSize);
 	prologue[31] = kCommentTerminator;
 
 	const uint32 colourCount = table->count;

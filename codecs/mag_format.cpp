@@ -10,6 +10,7 @@ const int8 mag_dy[16] = {0, 0, 0, 0, -1, -1, -2, -2, -2, -4, -4, -4, -8, -8, -8,
 MAGHeader mag_header_from_bytes(const uint8 bytes[kMAGHeaderSize])
 {
 	MAGHeader header;
+	header.machineCode = bytes[1];
 	header.screenMode = bytes[3];
 	header.xStart = load_le16(bytes + 4);
 	header.yStart = load_le16(bytes + 6);
@@ -26,6 +27,7 @@ MAGHeader mag_header_from_bytes(const uint8 bytes[kMAGHeaderSize])
 void mag_header_to_bytes(const MAGHeader& header, uint8 bytes[kMAGHeaderSize])
 {
 	std::memset(bytes, 0, kMAGHeaderSize);
+	bytes[1] = header.machineCode;
 	bytes[3] = header.screenMode;
 	store_le16(bytes + 4, header.xStart);
 	store_le16(bytes + 6, header.yStart);

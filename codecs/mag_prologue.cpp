@@ -4,12 +4,16 @@
 #include "../kits/support/try.h"
 #include "mag_format.h"
 
-status_t skip_mag_comment(BPositionIO* in, const uint8 signatureBlock[kSignatureBlockSize])
+status_t read_mag_comment(BPositionIO* in, const uint8 signatureBlock[kSignatureBlockSize],
+	std::string* comment)
 {
-	if (signatureBlock[kSignatureBlockSize - 1] == kCommentTerminator)
+	const uint8 last = signatureBlock[kSignatureBlockSize - 1];
+	if (last == kCommentTerminator)
 		return B_OK;
-	uint8 byte;
+	uint8 byte = last;
 	do {
+		if (comment != nullptr)
+			comment->push_back(char(byte));
 		HG_TRY(read_exactly(in, &byte, 1));
 	} while (byte != kCommentTerminator);
 	return B_OK;

@@ -249,7 +249,7 @@ status_t decode_units(uint8* work, const MAGLayout& layout)
 status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[kSignatureBlockSize],
 	const ReadChoices& choices, const WorkBufferSlot& workSlot)
 {
-	HG_TRY(skip_mag_comment(in, signatureBlock));
+	HG_TRY(read_mag_comment(in, signatureBlock));
 	uint8 headerBytes[kMAGHeaderSize];
 	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
 	const MAGHeader header = mag_header_from_bytes(headerBytes);

@@ -13,25 +13,6 @@
 
 namespace {
 
-struct MAKIHeader {
-	uint16 flagBSize, pixelASize, pixelBSize, extFlags;
-	uint16 xStart, yStart, xEnd, yEnd;
-};
-
-MAKIHeader parse_header(const uint8 bytes[kMAKIHeaderSize])
-{
-	MAKIHeader header;
-	header.flagBSize = load_be16(bytes + 0);
-	header.pixelASize = load_be16(bytes + 2);
-	header.pixelBSize = load_be16(bytes + 4);
-	header.extFlags = load_be16(bytes + 6);
-	header.xStart = load_be16(bytes + 8);
-	header.yStart = load_be16(bytes + 10);
-	header.xEnd = load_be16(bytes + 12);
-	header.yEnd = load_be16(bytes + 14);
-	return header;
-}
-
 // The image is decoded over whole blocks: its width rounded up to 16
 // columns and its height to 4 rows. An image of that geometry fills
 // whole bytes of flag A; any other gets the flag A bytes its tiles
@@ -146,7 +127,7 @@ status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows,
 {
 	uint8 headerBytes[kMAKIHeaderSize];
 	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
-	const MAKIHeader header = parse_header(headerBytes);
+	const MAKIHeader header = maki_header_from_bytes(headerBytes);
 	const bool doubled = doubling_decision(choices, (header.extFlags & kMAKIExt200Lines) != 0);
 
 	MAKILayout layout;

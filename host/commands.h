@@ -27,7 +27,11 @@ struct BatchRequest {
 
 int convert_batch(const TranslatorRoster& roster, const BatchRequest& request);
 
-int identify_files(const TranslatorRoster& roster, const std::vector<std::string>& files);
+// One line each, one JSON object a line, or every field for people.
+enum class IdentifyStyle { kLine, kJSON, kVerbose };
+
+int identify_files(const TranslatorRoster& roster, const std::vector<std::string>& files,
+	IdentifyStyle style);
 
 int list_translators(const TranslatorRoster& roster, const std::vector<std::string>& folders,
 	const std::vector<std::string>& problems);

@@ -1,60 +1,10 @@
 // identify FILE... and list.
-#include <cmath>
 #include <cstdio>
 
-#include "../kits/translation/bitmap_header.h"
 #include "commands.h"
-#include "failure_reasons.h"
-#include "header_sink.h"
-#include "input_source.h"
+#include "description_output.h"
 
 namespace {
-
-// "640x400", and the offset when the image does not start at 0, 0.
-std::string geometry_text(const TranslatorBitmap& header)
-{
-	const long left = long(std::trunc(header.bounds.left));
-	const long top = long(std::trunc(header.bounds.top));
-	const long width = long(std::trunc(header.bounds.right)) - left + 1;
-	const long height = long(std::trunc(header.bounds.bottom)) - top + 1;
-	char text[96];
-	if (left != 0 || top != 0)
-		std::snprintf(text, sizeof text, "%ldx%ld%+ld%+ld", width, height, left, top);
-	else
-		std::snprintf(text, sizeof text, "%ldx%ld", width, height);
-	return text;
-}
-
-// The add-on's own name for the file, its MIME type and the size of the
-// bitmap it decodes to; the file is decoded in full, so a damaged one is
-// reported rather than described.
-std::optional<std::string> describe(const TranslatorRoster& roster, const std::string& file,
-	std::string* line)
-{
-	InputSource source;
-	if (auto failure = source.Open(file))
-		return failure;
-	WatchedStream& input = source.Stream();
-	translator_info info{};
-	status_t status = roster.Identify(&input, &info, 0);
-	if (status != B_OK)
-		return unidentified_reason(status, input);
-	translator_info toBitmap{};
-	status = roster.Identify(&input, &toBitmap, B_TRANSLATOR_BITMAP);
-	if (status != B_OK)
-		return unidentified_reason(status, input);
-	input.Reset();
-	HeaderSink sink;
-	WatchedStream output(&sink);
-	status = roster.Translate(&input, &toBitmap, nullptr, &output, B_TRANSLATOR_BITMAP);
-	if (status != B_OK)
-		return reading_reason(status, input, output);
-	if (!sink.HasHeader())
-		return std::string("the header is malformed");
-	TranslatorBitmap header = bitmap_header_from_bytes(sink.Header());
-	*line = file + ": " + info.name + ", " + info.MIME + ", " + geometry_text(header);
-	return std::nullopt;
-}
 
 std::string format_list(const translation_format* formats, size_t count)
 {
@@ -69,17 +19,28 @@ std::string format_list(const translation_format* formats, size_t count)
 
 }  // namespace
 
-int identify_files(const TranslatorRoster& roster, const std::vector<std::string>& files)
+int identify_files(const TranslatorRoster& roster, const std::vector<std::string>& files,
+	IdentifyStyle style)
 {
 	int result = kAllSucceeded;
 	for (const std::string& file : files) {
-		std::string line;
-		if (auto failure = describe(roster, file, &line)) {
-			report_failure(file, *failure);
+		const FileDescription description = describe_file(roster, file);
+		if (description.reason) {
+			report_failure(file, *description.reason);
 			result = kSomeFailed;
-			continue;
 		}
-		std::printf("%s\n", line.c_str());
+		switch (style) {
+			case IdentifyStyle::kLine:
+				if (!description.reason)
+					std::printf("%s\n", description_line(description).c_str());
+				break;
+			case IdentifyStyle::kJSON:
+				std::printf("%s\n", description_json(description).c_str());
+				break;
+			case IdentifyStyle::kVerbose:
+				std::printf("%s", description_text(description).c_str());
+				break;
+		}
 	}
 	return result;
 }

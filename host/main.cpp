@@ -38,6 +38,8 @@ struct Arguments {
 	unsigned jobs = 0;
 	uint32 fit = 0;
 	std::vector<std::string> identifyFiles;
+	bool identifyJSON = false;
+	bool identifyVerbose = false;
 };
 
 int usage_error(const std::string& message)
@@ -124,8 +126,12 @@ int main(int argc, char** argv)
 		->check(CLI::PositiveNumber);
 
 	CLI::App* identify = app.add_subcommand("identify",
-		"Print each file's format, MIME type and size");
+		"Print each file's format, MIME type and size, or (--json, -v) all it records");
 	identify->add_option("files", arguments.identifyFiles, "The files to describe")->required();
+	CLI::Option* json = identify->add_flag("--json", arguments.identifyJSON,
+		"One JSON object a line per file, with everything the file tells");
+	identify->add_flag("-v,--verbose", arguments.identifyVerbose,
+		"Everything the file tells, a line each")->excludes(json);
 
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
 
@@ -143,7 +149,9 @@ int main(int argc, char** argv)
 		return usage_error(std::string(!arguments.aspect.empty() ? "--aspect" : "--colors") + ": "
 			+ *failure);
 	if (identify->parsed())
-		return identify_files(roster, arguments.identifyFiles);
+		return identify_files(roster, arguments.identifyFiles,
+			arguments.identifyJSON ? IdentifyStyle::kJSON
+			: arguments.identifyVerbose ? IdentifyStyle::kVerbose : IdentifyStyle::kLine);
 	if (convert->parsed())
 		return run_convert(roster, arguments);
 	return kUsageError;

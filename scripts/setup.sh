@@ -9,7 +9,7 @@ set -euo pipefail
 
 build_packages=(
 	build-essential cmake ninja-build pkg-config
-	libpng-dev libcli11-dev
+	libpng-dev libcli11-dev nlohmann-json3-dev
 	libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
 	shared-mime-info bash-completion
 )
@@ -18,6 +18,7 @@ test_packages=(
 	libgtest-dev libgmock-dev libbenchmark-dev
 	xvfb xdotool x11-utils imagemagick
 	desktop-file-utils parallel
+	python3-pil pngcheck netpbm
 )
 
 packages=("${build_packages[@]}")

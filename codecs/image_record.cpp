@@ -1,0 +1,85 @@
+#include "image_record.h"
+
+#include "mag_format.h"
+#include "mag_prologue.h"
+#include "maki_format.h"
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
+
+namespace {
+
+std::string text_at(const uint8* block, size_t offset, size_t size)
+{
+	return std::string(reinterpret_cast<const char*>(block) + offset, size);
+}
+
+// MAKI bounds end one past the image; empty or reversed ones describe no
+// image.
+status_t read_maki_record(BPositionIO* in, const uint8* block, ImageRecord* record)
+{
+	uint8 bytes[kMAKIHeaderSize];
+	HG_TRY(read_exactly(in, bytes, sizeof bytes));
+	const MAKIHeader header = maki_header_from_bytes(bytes);
+	if (header.xEnd <= header.xStart || header.yEnd <= header.yStart)
+		return B_NO_TRANSLATOR;
+	record->colourCount = kMAKIColourCount;
+	record->left = header.xStart;
+	record->top = header.yStart;
+	record->right = header.xEnd - 1u;
+	record->bottom = header.yEnd - 1u;
+	record->has200LineFlag = (header.extFlags & kMAKIExt200Lines) != 0;
+	record->machineName = text_at(block, kMAKIMachineNameOffset, kMAKIMachineNameSize);
+	record->userName = text_at(block, kMAKIUserNameOffset, kMAKIUserNameSize);
+	return B_OK;
+}
+
+status_t read_mag_record(BPositionIO* in, const uint8* block, ImageRecord* record)
+{
+	HG_TRY(read_mag_comment(in, block, &record->comment));
+	uint8 bytes[kMAGHeaderSize];
+	HG_TRY(read_exactly(in, bytes, sizeof bytes));
+	const MAGHeader header = mag_header_from_bytes(bytes);
+	if (header.xStart > header.xEnd || header.yStart > header.yEnd)
+		return B_NO_TRANSLATOR;
+	record->colourCount = (header.screenMode & kScreenMode256Colors) != 0 ? 256 : 16;
+	record->left = header.xStart;
+	record->top = header.yStart;
+	record->right = header.xEnd;
+	record->bottom = header.yEnd;
+	record->has200LineFlag = (header.screenMode & kScreenMode200Lines) != 0;
+	record->machineCode = header.machineCode;
+	record->machineName = text_at(block, kMAGMachineNameOffset, kMAGMachineNameSize);
+	record->userName = text_at(block, kMAGUserNameOffset, kMAGUserNameSize);
+	return B_OK;
+}
+
+}  // namespace
+
+status_t read_image_record(BPositionIO* in, ImageRecord* record)
+{
+	*record = ImageRecord{};
+	uint8 block[kSignatureBlockSize];
+	HG_TRY(read_exactly(in, block, sizeof block));
+	switch (maki_variant_letter(block)) {
+		case 'a':
+			record->variant = ImageVariant::kMAKI01A;
+			return read_maki_record(in, block, record);
+		case 'b':
+			record->variant = ImageVariant::kMAKI01B;
+			return read_maki_record(in, block, record);
+	}
+	if (std::memcmp(block, kMAGSignature, kSignatureSize) != 0)
+		return B_NO_TRANSLATOR;
+	record->variant = ImageVariant::kMAG;
+	return read_mag_record(in, block, record);
+}
+
+const char* image_variant_name(ImageVariant variant)
+{
+	switch (variant) {
+		case ImageVariant::kMAKI01A: return "MAKI01A";
+		case ImageVariant::kMAKI01B: return "MAKI01B";
+		case ImageVariant::kMAG: return "MAG";
+	}
+	return "";
+}

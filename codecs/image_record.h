@@ -1,0 +1,39 @@
+// The record a MAKI or MAG file keeps ahead of its image data: what the
+// bitmap stream has no room for (who wrote the file, on what, with which
+// program) and the geometry as stored, before any row doubling. Read with
+// the same prologue and header code as the decoder, so the two never
+// disagree about where a field lies.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "../kits/support/position_io.h"
+
+enum class ImageVariant { kMAKI01A, kMAKI01B, kMAG };
+
+struct ImageRecord {
+	ImageVariant variant;
+	uint32 colourCount;                // 16 or 256
+	// The image's own bounds as stored, inclusive.
+	uint32 left, top, right, bottom;
+	bool has200LineFlag;
+	std::optional<uint8> machineCode;  // MAG files only
+	// Free text as stored, in whatever encoding the writer used (Shift-JIS
+	// on the machines of the time), padding included.
+	std::string machineName;
+	std::string userName;
+	std::string comment;               // MAG files only
+
+	uint32 Width() const { return right - left + 1; }
+	uint32 Height() const { return bottom - top + 1; }
+};
+
+// Reads the signature block, the prologue and the header from the
+// stream's current position. B_NO_TRANSLATOR for anything that is not a
+// MAKI or MAG file or whose bounds are empty or reversed, or the stream's
+// error; nothing past the header is read.
+status_t read_image_record(BPositionIO* in, ImageRecord* record);
+
+// "MAKI01A", "MAKI01B" or "MAG".
+const char* image_variant_name(ImageVariant variant);

@@ -1,0 +1,9 @@
+// Text from the files of the time, which wrote Shift-JIS (with the PC-98's
+// extra rows), as UTF-8 for terminals and JSON.
+#pragma once
+
+#include <string>
+
+// Every byte that does not begin a valid character becomes U+FFFD, so
+// nothing is dropped unseen and the result is always valid UTF-8.
+std::string utf8_from_shift_jis(const std::string& text);

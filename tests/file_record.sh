@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# What MAKI and MAG files record about themselves, as translate shows it
+# and carries it into PNG files, checked with readers that are not ours
+# (Python's JSON and PIL, pngcheck). Usage: file_record.sh CASE. Exits 77
+# when a case cannot run here.
+set -euo pipefail
+
+: "${TRANSLATE:?}" "${SOURCE_DIR:?}" "${CORPUS_DIR:?}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "skipped: $*"; exit 77; }
+translate() { "$TRANSLATE" "$@"; }
+python() { /usr/bin/python3 "$@"; }
+
+expect_status() {
+	local want=$1; shift
+	local got=0
+	"$@" || got=$?
+	[ "$got" -eq "$want" ] || fail "exit status $got, not $want: $*"
+}
+
+need_corpus() {
+	[ -d "$CORPUS_DIR/mag" ] && [ -d "$CORPUS_DIR/made" ] || skip "no collection at $CORPUS_DIR"
+}
+
+# expect_fields JSON-LINE 'python expression over o'...: each expression
+# must hold for the parsed object o.
+expect_fields() {
+	local line=$1; shift
+	python - "$line" "$@" <<-'PY' || fail "fields of $line"
+	import json, sys
+	o = json.loads(sys.argv[1])
+	for check in sys.argv[2:]:
+	    if not eval(check):
+	        sys.exit("does not hold: " + check)
+	PY
+}
+
+# A copy of a sample MAG whose user name field (19 bytes from byte 12)
+# holds the given bytes, padded with blanks.
+with_user_name() {
+	cp "$SOURCE_DIR/samples/floor.mag" "$2"
+	printf '%-19b' "$1" | head -c 19 | dd of="$2" bs=1 seek=12 conv=notrunc status=none
+}
+
+case_identify_json() {
+	need_corpus
+	local mag=$CORPUS_DIR/mag made=$CORPUS_DIR/made
+	# The collection's save programs, writers and machines, one file each;
+	# ">謎<" is stored in Shift-JIS.
+	local table=(
+		"$mag/pctv_sasa4.mag|o['format'] == 'MAG' and o['variant'] == 'MAG' and o['colors'] == 16|o['stored'] == {'left': 80, 'top': 0, 'right': 463, 'bottom': 399, 'width': 384, 'height': 400}|o['position'] == {'x': 80, 'y': 0} and o['decoded'] == {'width': 384, 'height': 400}|o['machine_code'] == 0x62 and o['machine_name'] == '98sa' and o['user_name'] == 'yjin'|o['comment'] == 'MAG.EXE Version1.13f' and o['lines_200'] is False|o['file_size'] == 11797 and o['reason'] is None"
+		"$mag/lsp_MOYO.mag|o['user_name'] == '>\u8b0e<' and o['machine_name'] == 'MPS'|o['machine_code'] == 255 and o['comment'] == 'mps.exe \$Revision: 0.19 \$'"
+		"$mag/lsp_title.mag|o['user_name'] == 'onitama' and o['stored']['width'] == 384 and o['stored']['height'] == 100"
+		"$made/wizard_256.mag|o['colors'] == 256 and o['comment'] == '' and o['user_name'] == 'pymag'"
+		"$made/logo_B.mki|o['format'] == 'MAKI' and o['variant'] == 'MAKI01B' and o['colors'] == 16|o['machine_code'] is None and o['comment'] is None|o['machine_name'] == 'PC80' and o['user_name'] == 'holdout test'"
+		"$made/rose_A.mki|o['variant'] == 'MAKI01A' and o['decoded'] == {'width': 640, 'height': 400}"
+	)
+	local row
+	for row in "${table[@]}"; do
+		IFS='|' read -r -a checks <<< "$row"
+		expect_fields "$(translate identify --json "${checks[0]}")" "${checks[@]:1}"
+	done
+	# One object a line, in the order of the files.
+	[ "$(translate identify --json "$mag"/*.mag | wc -l)" -eq "$(ls "$mag"/*.mag | wc -l)" ] \
+		|| fail "one line per file"
+
+	# The stored size against the decoded one, under either read setting.
+	local circles=$SOURCE_DIR/samples/circles200.mag
+	expect_fields "$(translate identify --json "$circles")" "o['lines_200'] is True" \
+		"o['stored']['height'] == 200 and o['decoded']['height'] == 400"
+	expect_fields "$(translate --aspect normal identify --json "$circles")" \
+		"o['decoded']['height'] == 200"
+
+	# Bytes that are not Shift-JIS are replaced, never dropped: a lead
+	# byte without its second byte, an undefined byte, and a lead byte cut
+	# off by the padding.
+	with_user_name '\x83\x65\x83\x58\x83\x67' good.mag
+	expect_fields "$(translate identify --json good.mag)" "o['user_name'] == '\u30c6\u30b9\u30c8'"
+	with_user_name 'a\x83 b\xffc\x83' bad.mag
+	expect_fields "$(translate identify --json bad.mag)" \
+		"o['user_name'] == 'a\ufffd b\ufffdc\ufffd'"
+
+	# A damaged file still tells its record, with the reason; a foreign
+	# one only its size and the reason.
+	head -c 400 "$SOURCE_DIR/samples/floor.mag" > cut.mag
+	echo "not a picture" > note.txt
+	expect_status 1 translate identify --json cut.mag note.txt > out.jsonl 2> errors.txt
+	[ "$(wc -l < out.jsonl)" -eq 2 ] || fail "a line for each file, damaged or not"
+	expect_fields "$(sed -n 1p out.jsonl)" "o['reason'] == 'the file ends early'" \
+		"o['variant'] == 'MAG' and o['decoded'] is None and o['file_size'] == 400"
+	expect_fields "$(sed -n 2p out.jsonl)" "o['reason'] == 'not a MAKI, MAG or PNG image'" \
+		"o['format'] is None and o['user_name'] is None and o['file_size'] == 14"
+	grep -qxF "translate: cut.mag: the file ends early" errors.txt || fail "the failure on stderr"
+
+	# From standard input, and a PNG, which records no more than its size.
+	expect_fields "$(translate identify --json - < "$made/granite_16.mag")" \
+		"o['file'] == '-' and o['colors'] == 16 and o['file_size'] == $(stat -c %s "$made/granite_16.mag")"
+	translate convert "$made/granite_16.mag" granite.png
+	expect_fields "$(translate identify --json granite.png)" "o['format'] == 'PNG'" \
+		"o['variant'] is None and o['decoded'] == {'width': 384, 'height': 384}"
+}
+
+case_identify_verbose() {
+	translate identify -v "$SOURCE_DIR/samples/circles200.mag" > long.txt
+	cat > expected.txt <<-LINES
+	$SOURCE_DIR/samples/circles200.mag
+	  format:       MAG bitmap format, (16 colors), image/mag
+	  variant:      MAG, 16 colours
+	  stored:       640x200, columns 0 to 639, rows 0 to 199
+	  200 lines:    yes (pixels twice as tall as wide)
+	  machine:      HLVG, code 0x00
+	  user name:    Halvorengraphe
+	  comment:      Circles for a 200-line screen
+	  decoded:      640x400
+	  file size:    $(stat -c %s "$SOURCE_DIR/samples/circles200.mag") bytes
+	LINES
+	diff -u expected.txt long.txt || fail "identify -v"
+	# The one-line form is unchanged, and the forms exclude each other.
+	[ "$(translate identify "$SOURCE_DIR/samples/wheel.mag")" \
+		= "$SOURCE_DIR/samples/wheel.mag: MAG bitmap format, (256 colors), image/mag, 384x256" ] \
+		|| fail "the one-line form"
+	expect_status 2 translate identify -v --json "$SOURCE_DIR/samples/wheel.mag" 2> /dev/null
+}
+
+"case_$1"
