@@ -1,10 +1,10 @@
 #include "image_record.h"
 
+#include "../kits/support/stream_io.h"
+#include "../kits/support/try.h"
 #include "mag_format.h"
 #include "mag_prologue.h"
 #include "maki_format.h"
-#include "../kits/support/stream_io.h"
-#include "../kits/support/try.h"
 
 namespace {
 
