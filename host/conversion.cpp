@@ -11,6 +11,62 @@
 #include "fit.h"
 #include "input_source.h"
 #include "output_file.h"
+#include "stage_chain.h"
+
+namespace {
+
+// The input, whatever its format, as a bitmap stream.
+std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream& in,
+	WatchedStream& out)
+{
+	translator_info info{};
+	status_t status = roster.Identify(&in, &info, B_TRANSLATOR_BITMAP);
+	if (status != B_OK)
+		return unidentified_reason(status, in);
+	in.Reset();
+	status = roster.Translate(&in, &info, nullptr, &out, B_TRANSLATOR_BITMAP);
+	if (status != B_OK)
+		return reading_reason(status, in, out);
+	return std::nullopt;
+}
+
+// Shrinking takes every source row of a new one, and the rows of the
+// whole image are few enough to hold: it reads all of its input first.
+std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& out)
+{
+	MemoryIO bitmap;
+	uint8 chunk[65536];
+	for (;;) {
+		ssize_t count = in.Read(chunk, sizeof chunk);
+		if (count == 0)
+			break;
+		if (count < 0)
+			return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
+		if (bitmap.Write(chunk, size_t(count)) != count)
+			return std::string("out of memory");
+	}
+	status_t status = fit_bitmap(bitmap, fit, &out);
+	if (status == B_OK)
+		return std::nullopt;
+	if (status == B_NO_MEMORY || out.Failed())
+		return writing_reason(status, out, "bitmap stream");
+	return std::string("the header is malformed");
+}
+
+// A bitmap stream made here into the requested type.
+std::optional<std::string> encode(const TranslatorRoster& roster, const ImageType& type,
+	WatchedStream& in, WatchedStream& out)
+{
+	translator_info info{};
+	if (roster.Identify(&in, &info, type.code) != B_OK)
+		return std::string("no translator writes ") + type.label + " images";
+	status_t status = roster.Translate(&in, &info, nullptr, &out, type.code);
+	if (status != B_OK)
+		return writing_reason(status, out, type.label);
+	return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
 	const ImageType& type, uint32 fit, WatchedStream& output)
@@ -35,37 +91,19 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 
 	// Otherwise through the bitmap stream, where every format meets the
 	// others.
-	MemoryIO bitmap;
-	WatchedStream watchedBitmap(&bitmap);
-	status = roster.Identify(&input, &info, B_TRANSLATOR_BITMAP);
-	if (status != B_OK)
-		return unidentified_reason(status, input);
-	input.Reset();
-	status = roster.Translate(&input, &info, nullptr, &watchedBitmap, B_TRANSLATOR_BITMAP);
-	if (status != B_OK)
-		return reading_reason(status, input, watchedBitmap);
-
-	MemoryIO fitted;
-	MemoryIO* image = &bitmap;
-	if (fit != 0) {
-		status = fit_bitmap(bitmap, fit, &fitted);
-		if (status != B_OK)
-			return std::string(status == B_NO_MEMORY ? "out of memory" : "the header is malformed");
-		image = &fitted;
-	}
-	image->Seek(0, SEEK_SET);
-	if (type.code == B_TRANSLATOR_BITMAP) {
-		status = write_exactly(&output, image->Contents().data(), image->Contents().size());
-		if (status != B_OK)
-			return writing_reason(status, output, type.label);
-		return std::nullopt;
-	}
-	if (roster.Identify(image, &info, type.code) != B_OK)
-		return std::string("no translator writes ") + type.label + " images";
-	status = roster.Translate(image, &info, nullptr, &output, type.code);
-	if (status != B_OK)
-		return writing_reason(status, output, type.label);
-	return std::nullopt;
+	std::vector<Stage> stages;
+	stages.push_back([&roster](WatchedStream& in, WatchedStream& out) {
+		return decode(roster, in, out);
+	});
+	if (fit != 0)
+		stages.push_back([fit](WatchedStream& in, WatchedStream& out) {
+			return shrink(fit, in, out);
+		});
+	if (type.code != B_TRANSLATOR_BITMAP)
+		stages.push_back([&roster, &type](WatchedStream& in, WatchedStream& out) {
+			return encode(roster, type, in, out);
+		});
+	return run_stages(stages, input, output);
 }
 
 namespace {

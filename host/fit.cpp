@@ -8,7 +8,7 @@
 #include "../kits/support/try.h"
 #include "../kits/translation/bitmap_header.h"
 
-status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, MemoryIO* out)
+status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, BPositionIO* out)
 {
 	const std::vector<uint8>& stream = in.Contents();
 	if (stream.size() < kBitmapHeaderSize)

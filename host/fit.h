@@ -7,4 +7,4 @@
 
 // Reads the bitmap stream held in in and writes the fitted stream
 // to out. B_NO_TRANSLATOR when in is not a B_RGB32 bitmap stream.
-status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, MemoryIO* out);
+status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, BPositionIO* out);

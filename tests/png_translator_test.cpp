@@ -178,6 +178,32 @@ TEST_F(PNGTranslator, WritesIndexedUpTo256ColoursAndRGBBeyond)
 	}
 }
 
+TEST_F(PNGTranslator, TurnsRGBWhereverThe257thColourAppears)
+{
+	// The rows before it come back from the palette learnt so far.
+	struct Case { const char* where; int32 width, height; size_t at; };
+	const Case cases[] = {{"in the first row", 300, 4, 256}, {"in the last pixel", 37, 23, 850},
+		{"first in a row", 32, 12, 256}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.where);
+		BitmapImage image = make_image(c.width, c.height, kBlack, 5, 7);
+		for (size_t i = 0; i < image.pixels.size(); i++) {
+			uint32 color = uint32(i < c.at ? i % 256 : i == c.at ? 256 : i % 7) * 2654435761u;
+			image.pixels[i] = {uint8(color), uint8(color >> 8), uint8(color >> 16), 0x33};
+		}
+		std::vector<uint8> file, back;
+		ASSERT_EQ(Translate(bitmap_stream(image), &file, kBits, kPNG), B_OK);
+		translator_info info{};
+		ASSERT_EQ(Identify(file, &info), B_OK);
+		EXPECT_STREQ(info.name, "PNG image, 8-bit RGB");
+		ASSERT_EQ(Translate(file, &back, kPNG, kBits), B_OK);
+		for (Pixel& pixel : image.pixels)
+			pixel.alpha = 0;
+		image.left = image.top = 0;
+		EXPECT_EQ(back, bitmap_stream(image));
+	}
+}
+
 TEST_F(PNGTranslator, ReadsRowsWithPaddingAtTheirEnd)
 {
 	BitmapImage image = image_with_colors(300);

@@ -318,9 +318,11 @@ case_failures() {
 # room for them it ends early, without it there is no memory for them.
 case_out_of_memory() {
 	[ "${SANITIZED:-OFF}" = OFF ] || skip "the sanitizers need the address space"
-	printf 'bits\0\0\0\0\0\0\0\0\x46\xea\x5e\0\x46\xea\x5e\0\0\x01\xd4\xc0\0\0\0\x08\xd6\x93\xa4\0' \
+	# The largest picture a bitmap stream can claim: not even one byte a
+	# pixel fits in the memory allowed.
+	printf 'bits\0\0\0\0\0\0\0\0\x46\xff\xfc\0\x46\xff\xfc\0\0\x01\xff\xfc\0\0\0\x08\xff\xfc\0\x04' \
 		> huge.bits
-	[ "$(translate identify huge.bits)" = "huge.bits: Be Bitmap Format, type 8, image/x-be-bitmap, 30000x30000" ] \
+	[ "$(translate identify huge.bits)" = "huge.bits: Be Bitmap Format, type 8, image/x-be-bitmap, 32767x32767" ] \
 		|| fail "identify of the claim"
 	(
 		ulimit -v 1000000

@@ -1,5 +1,9 @@
-// A bitmap stream into PNG. The whole image is read first, because the
-// choice between an indexed and an RGB file needs all of its colours.
+// A bitmap stream into PNG. An indexed file needs all of the image's
+// colours before its first row, so the rows are read first and kept as
+// one plane of palette indices, a byte a pixel. Should a 257th colour
+// turn up, the file becomes RGB: the rows read so far come back from
+// their indices and the rest are written as they arrive, so the pixels
+// are never held whole.
 //
 // As in the decoder, nothing between setjmp and libpng's long jump owns
 // memory through a destructor.
@@ -65,30 +69,39 @@ status_t EncodePNG(BPositionIO* in, BPositionIO* out)
 	Geometry geometry;
 	if (!geometry_of(header, &geometry))
 		return B_NO_TRANSLATOR;
-	const uint64 imageSize = uint64(geometry.rowBytes) * geometry.height;
 	const uint64 pixelCount = uint64(geometry.width) * geometry.height;
-	if (imageSize > SIZE_MAX)
+	if (pixelCount > SIZE_MAX)
 		return B_NO_MEMORY;
 
-	uint8* pixels = static_cast<uint8*>(std::malloc(size_t(imageSize)));
+	uint8* row = static_cast<uint8*>(std::malloc(geometry.rowBytes));
+	uint8* expanded = static_cast<uint8*>(std::malloc(4 * size_t(geometry.width)));
 	uint8* indices = static_cast<uint8*>(std::malloc(size_t(pixelCount)));
 	Palette* palette = static_cast<Palette*>(std::malloc(sizeof(Palette)));
 	auto release = [&] {
-		std::free(pixels);
+		std::free(row);
+		std::free(expanded);
 		std::free(indices);
 		std::free(palette);
 	};
-	if (pixels == nullptr || indices == nullptr || palette == nullptr) {
+	if (row == nullptr || expanded == nullptr || indices == nullptr || palette == nullptr) {
 		release();
 		return B_NO_MEMORY;
 	}
-	status = read_exactly(in, pixels, size_t(imageSize));
-	if (status != B_OK) {
-		release();
-		return status;
+	PaletteCollector collector(palette);
+	// The rows before the first that brought a 257th colour, if one did.
+	uint32 learned = 0;
+	bool indexed = true;
+	for (; learned < geometry.height && indexed; learned++) {
+		status = read_exactly(in, row, geometry.rowBytes);
+		if (status != B_OK) {
+			release();
+			return status;
+		}
+		indexed = collector.AddRow(row, geometry.width,
+			indices + size_t(learned) * geometry.width);
 	}
-	const bool indexed = collect_palette(pixels, geometry.width, geometry.height,
-		geometry.rowBytes, palette, indices);
+	if (!indexed)
+		learned--;
 
 	PNGContext context;
 	context.stream = out;
@@ -127,8 +140,18 @@ status_t EncodePNG(BPositionIO* in, BPositionIO* out)
 		png_write_info(png, info);
 		png_set_bgr(png);
 		png_set_filler(png, 0, PNG_FILLER_AFTER);
-		for (uint32 y = 0; y < geometry.height; y++)
-			png_write_row(png, pixels + size_t(y) * geometry.rowBytes);
+		for (uint32 y = 0; y < learned; y++) {
+			expand_indices(*palette, indices + size_t(y) * geometry.width, geometry.width,
+				expanded);
+			png_write_row(png, expanded);
+		}
+		png_write_row(png, row);
+		for (uint32 y = learned + 1; y < geometry.height; y++) {
+			status = read_exactly(in, row, geometry.rowBytes);
+			if (status != B_OK)
+				context.Fail(png, status);
+			png_write_row(png, row);
+		}
 	}
 	png_write_end(png, nullptr);
 
