@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include "../kits/support/stream_io.h"
+#include "../kits/translation/bitmap_header.h"
 #include "failure_reasons.h"
+#include "file_description.h"
 #include "fit.h"
 #include "input_source.h"
 #include "output_file.h"
+#include "record_message.h"
 #include "stage_chain.h"
 
 namespace {
@@ -53,14 +56,20 @@ std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& 
 	return std::string("the header is malformed");
 }
 
-// A bitmap stream made here into the requested type.
+// A bitmap stream made here into the requested type, with the record of
+// the file it was made from for a writer whose format has room for it.
 std::optional<std::string> encode(const TranslatorRoster& roster, const ImageType& type,
-	WatchedStream& in, WatchedStream& out)
+	const std::optional<ImageRecord>& record, WatchedStream& in, WatchedStream& out)
 {
 	translator_info info{};
 	if (roster.Identify(&in, &info, type.code) != B_OK)
 		return std::string("no translator writes ") + type.label + " images";
-	status_t status = roster.Translate(&in, &info, nullptr, &out, type.code);
+	BMessage message;
+	uint8 header[kBitmapHeaderSize];
+	if (record && read_exactly(&in, header, sizeof header) == B_OK)
+		message = record_message(*record, bitmap_header_from_bytes(header));
+	in.Seek(0, SEEK_SET);
+	status_t status = roster.Translate(&in, &info, &message, &out, type.code);
 	if (status != B_OK)
 		return writing_reason(status, out, type.label);
 	return std::nullopt;
@@ -99,10 +108,14 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 		stages.push_back([fit](WatchedStream& in, WatchedStream& out) {
 			return shrink(fit, in, out);
 		});
-	if (type.code != B_TRANSLATOR_BITMAP)
-		stages.push_back([&roster, &type](WatchedStream& in, WatchedStream& out) {
-			return encode(roster, type, in, out);
+	if (type.code != B_TRANSLATOR_BITMAP) {
+		// What a MAKI or MAG file records beside its pixels.
+		const std::optional<ImageRecord> record = image_record_of(input);
+		input.Reset();
+		stages.push_back([&roster, &type, record](WatchedStream& in, WatchedStream& out) {
+			return encode(roster, type, record, in, out);
 		});
+	}
 	return run_stages(stages, input, output);
 }
 

@@ -32,22 +32,6 @@ std::string geometry_text(const Size& size)
 	return text;
 }
 
-// Writers padded their fields with blanks or zero bytes, and set the
-// comment apart from the user name with a blank.
-std::string unpadded(const std::string& text)
-{
-	const std::string padding(" \0", 2);
-	const size_t start = text.find_first_not_of(padding);
-	if (start == std::string::npos)
-		return std::string();
-	return text.substr(start, text.find_last_not_of(padding) - start + 1);
-}
-
-std::string field_text(const std::string& stored)
-{
-	return utf8_from_shift_jis(unpadded(stored));
-}
-
 std::string format_name(const FileDescription& d)
 {
 	if (d.record)
@@ -57,7 +41,7 @@ std::string format_name(const FileDescription& d)
 	std::string code;
 	for (int shift = 24; shift >= 0; shift -= 8)
 		code += char(d.info->type >> shift);
-	return unpadded(code);
+	return code.substr(0, code.find_last_not_of(' ') + 1);
 }
 
 nlohmann::ordered_json or_null(bool present, nlohmann::ordered_json value)
@@ -101,10 +85,10 @@ std::string description_json(const FileDescription& d)
 		{"position", position},
 		{"lines_200", or_null(r, r && r->has200LineFlag)},
 		{"machine_code", or_null(r && r->machineCode, r && r->machineCode ? *r->machineCode : 0)},
-		{"machine_name", or_null(r, r ? field_text(r->machineName) : "")},
-		{"user_name", or_null(r, r ? field_text(r->userName) : "")},
+		{"machine_name", or_null(r, r ? record_field_text(r->machineName) : "")},
+		{"user_name", or_null(r, r ? record_field_text(r->userName) : "")},
 		{"comment", or_null(r && r->variant == ImageVariant::kMAG,
-			r ? field_text(r->comment) : "")},
+			r ? record_field_text(r->comment) : "")},
 		{"mime", or_null(d.info.has_value(), d.info ? d.info->MIME : "")},
 		{"description", or_null(d.info.has_value(), d.info ? d.info->name : "")},
 		{"file_size", or_null(d.fileSize.has_value(), d.fileSize.value_or(0))},
@@ -131,16 +115,16 @@ std::string description_text(const FileDescription& d)
 			+ ", columns " + std::to_string(r->left) + " to " + std::to_string(r->right)
 			+ ", rows " + std::to_string(r->top) + " to " + std::to_string(r->bottom));
 		line("200 lines:", r->has200LineFlag ? "yes (pixels twice as tall as wide)" : "no");
-		std::string machine = field_text(r->machineName);
+		std::string machine = record_field_text(r->machineName);
 		if (r->machineCode) {
 			char code[16];
 			std::snprintf(code, sizeof code, ", code 0x%02X", unsigned(*r->machineCode));
 			machine += code;
 		}
 		line("machine:", machine);
-		line("user name:", field_text(r->userName));
+		line("user name:", record_field_text(r->userName));
 		if (r->variant == ImageVariant::kMAG)
-			line("comment:", field_text(r->comment));
+			line("comment:", record_field_text(r->comment));
 	}
 	if (d.decoded)
 		line("decoded:", geometry_text(size_of(*d.decoded)));

@@ -49,3 +49,12 @@ std::string utf8_from_shift_jis(const std::string& text)
 	iconv_close(converter);
 	return result;
 }
+
+std::string record_field_text(const std::string& stored)
+{
+	const std::string padding(" \0", 2);
+	const size_t start = stored.find_first_not_of(padding);
+	if (start == std::string::npos)
+		return std::string();
+	return utf8_from_shift_jis(stored.substr(start, stored.find_last_not_of(padding) - start + 1));
+}

@@ -7,3 +7,7 @@
 // Every byte that does not begin a valid character becomes U+FFFD, so
 // nothing is dropped unseen and the result is always valid UTF-8.
 std::string utf8_from_shift_jis(const std::string& text);
+
+// A text field of a file's record as a person reads it: without the
+// blanks and zero bytes that pad it or set it apart, in UTF-8.
+std::string record_field_text(const std::string& stored);

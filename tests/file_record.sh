@@ -126,4 +126,111 @@ case_identify_verbose() {
 	expect_status 2 translate identify -v --json "$SOURCE_DIR/samples/wheel.mag" 2> /dev/null
 }
 
+# png_info FILE: the PNG's text chunks and pixel aspect as PIL reads them,
+# one "key=value" a line.
+png_info() {
+	python - "$1" <<-'PY'
+	import sys
+	from PIL import Image
+	with Image.open(sys.argv[1]) as image:
+	    image.load()
+	    for key in ("Author", "Comment", "aspect"):
+	        if key in image.info:
+	            print("%s=%s" % (key, image.info[key]))
+	PY
+}
+
+# The oFFs chunk as pngcheck reads it ("80x0 pixels offset"), or nothing;
+# pngcheck must find the file sound.
+png_offset() {
+	pngcheck -v "$1" > check.txt || fail "pngcheck finds $1 unsound: $(cat check.txt)"
+	sed -n 's/.*chunk oFFs at offset [^:]*: //p' check.txt
+}
+
+need_png_readers() {
+	command -v pngcheck > /dev/null || skip "no pngcheck"
+	python -c "import PIL" 2> /dev/null || skip "no PIL for /usr/bin/python3"
+}
+
+case_png_chunks() {
+	need_png_readers
+	local samples=$SOURCE_DIR/samples
+	# INPUT|READ SETTING|what PIL reads|what pngcheck reads as oFFs
+	local table=(
+		"$samples/circles200.mag|normal|Author=Halvorengraphe,Comment=Circles for a 200-line screen,aspect=(2, 1)|"
+		"$samples/circles200.mag|correct|Author=Halvorengraphe,Comment=Circles for a 200-line screen|"
+		"$samples/landscape.mki|correct|Author=file by the suite|"
+	)
+	if [ -d "$CORPUS_DIR/mag" ]; then
+		table+=(
+			"$CORPUS_DIR/mag/pctv_sasa4.mag|correct|Author=yjin,Comment=MAG.EXE Version1.13f|80x0 pixels offset"
+			"$CORPUS_DIR/mag/lsp_MOYO.mag|correct|Author=>\u8b0e<,Comment=mps.exe \$Revision: 0.19 \$|"
+		)
+	fi
+	local row input aspect info offset
+	for row in "${table[@]}"; do
+		IFS='|' read -r input aspect info offset <<< "$row"
+		translate --aspect "$aspect" convert "$input" out.png
+		[ "$(png_info out.png | paste -sd,)" = "$(printf '%b' "$info")" ] \
+			|| fail "chunks of $input ($aspect): $(png_info out.png | paste -sd,)"
+		[ "$(png_offset out.png)" = "$offset" ] || fail "oFFs of $input: $(png_offset out.png)"
+	done
+	# A bitmap stream brings no record, so the PNG has none.
+	translate convert "$samples/wheel.mag" wheel.bits
+	translate convert wheel.bits wheel.png
+	[ -z "$(png_info wheel.png)$(png_offset wheel.png)" ] || fail "a record from nowhere"
+}
+
+# write_png FILE X Y UNIT: an 8 x 4 greyscale PNG with the given oFFs,
+# written by Python alone.
+write_png() {
+	python - "$@" <<-'PY'
+	import struct, sys, zlib
+	path, x, y, unit = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+	def chunk(kind, data):
+	    body = kind + data
+	    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+	rows = b"".join(b"\0" + bytes((r * 64 + c * 8) & 255 for c in range(8)) for r in range(4))
+	with open(path, "wb") as f:
+	    f.write(b"\x89PNG\r\n\x1a\n")
+	    f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", 8, 4, 8, 0, 0, 0, 0)))
+	    f.write(chunk(b"oFFs", struct.pack(">iiB", x, y, unit)))
+	    f.write(chunk(b"IDAT", zlib.compress(rows)))
+	    f.write(chunk(b"IEND", b""))
+	PY
+}
+
+case_png_position() {
+	need_png_readers
+	# X|Y|UNIT (0 pixels, 1 micrometres)|the position a MAG file then stores
+	local table=(
+		"40|8|0|40,8"
+		"0|0|0|0,0"
+		"40|8|1|0,0"
+		"-16|8|0|0,0"
+	)
+	local row x y unit want position
+	for row in "${table[@]}"; do
+		IFS='|' read -r x y unit want <<< "$row"
+		write_png placed.png "$x" "$y" "$unit"
+		translate convert placed.png placed.mag
+		position=$(translate identify --json placed.mag | python -c \
+			"import json, sys; o = json.load(sys.stdin); print('%d,%d' % (o['stored']['left'], o['stored']['top']))")
+		[ "$position" = "$want" ] || fail "oFFs $x,$y in unit $unit gives $position, not $want"
+		translate convert placed.mag again.png
+		[ "$(png_offset again.png)" = "$([ "$want" = 0,0 ] || echo "${want/,/x} pixels offset")" ] \
+			|| fail "the position back in PNG: $(png_offset again.png)"
+	done
+
+	# The collection's picture that starts at column 80 keeps it through
+	# PNG, with every pixel.
+	[ -d "$CORPUS_DIR/mag" ] || return 0
+	local sasa=$CORPUS_DIR/mag/pctv_sasa4.mag
+	translate convert "$sasa" sasa.png
+	translate convert sasa.png sasa.mag
+	translate convert "$sasa" a.bits
+	translate convert sasa.mag b.bits
+	cmp -s a.bits b.bits || fail "PNG to MAG lost the position or the pixels"
+}
+
 "case_$1"

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "../../support/position_io.h"
+#include "png_record.h"
 
 // Any PNG (every colour type, depth and interlacing) into a B_RGB32
-// bitmap stream; transparency is dropped, 16-bit samples are scaled.
+// bitmap stream; transparency is dropped, 16-bit samples are scaled. An
+// oFFs offset in pixels places the bitmap's bounds.
 status_t DecodePNG(BPositionIO* in, BPositionIO* out);
 
 // A B_RGB32 bitmap stream into a PNG: indexed when the image has at most
-// 256 colours, RGB otherwise.
-status_t EncodePNG(BPositionIO* in, BPositionIO* out);
+// 256 colours, RGB otherwise, with the record's chunks and the bounds'
+// offset.
+status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PNGRecord& record = PNGRecord());

@@ -11,6 +11,7 @@
 #include "../bitmap_header.h"
 #include "png_codec.h"
 #include "png_glue.h"
+#include "png_record.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ status_t DecodePNG(BPositionIO* in, BPositionIO* out)
 
 	TranslatorBitmap header;
 	header.magic = B_TRANSLATOR_BITMAP;
-	header.bounds = BRect(0, 0, float(width - 1), float(height - 1));
+	header.bounds = bounds_from_offset(png, info, width, height);
 	header.rowBytes = uint32(rowBytes);
 	header.colors = B_RGB32;
 	header.dataSize = uint32(dataSize);

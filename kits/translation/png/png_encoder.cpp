@@ -16,6 +16,7 @@
 #include "png_codec.h"
 #include "png_glue.h"
 #include "png_palette.h"
+#include "png_record.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int depth_for(size_t colorCount)
 
 }  // namespace
 
-status_t EncodePNG(BPositionIO* in, BPositionIO* out)
+status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PNGRecord& record)
 {
 	uint8 headerBytes[kBitmapHeaderSize];
 	status_t status = read_exactly(in, headerBytes, sizeof headerBytes);
@@ -118,6 +119,7 @@ status_t EncodePNG(BPositionIO* in, BPositionIO* out)
 		return context.Result();
 	}
 
+	set_record_chunks(png, info, header.bounds, record);
 	if (indexed) {
 		png_color entries[kMaxPaletteColors];
 		for (size_t i = 0; i < palette->count; i++) {

@@ -98,7 +98,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 }
 
 status_t Translate(BPositionIO* inSource, const translator_info* inInfo,
-	BMessage* /*ioExtension*/, uint32 outType, BPositionIO* outDestination)
+	BMessage* ioExtension, uint32 outType, BPositionIO* outDestination)
 {
 	const uint32 inType = inInfo->type;
 	if (outType == inType && (inType == kPNGType || inType == B_TRANSLATOR_BITMAP))
@@ -106,6 +106,6 @@ status_t Translate(BPositionIO* inSource, const translator_info* inInfo,
 	if (inType == kPNGType && outType == B_TRANSLATOR_BITMAP)
 		return DecodePNG(inSource, outDestination);
 	if (inType == B_TRANSLATOR_BITMAP && outType == kPNGType)
-		return EncodePNG(inSource, outDestination);
+		return EncodePNG(inSource, outDestination, png_record_from_message(ioExtension));
 	return B_NO_TRANSLATOR;
 }

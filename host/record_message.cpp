@@ -1,0 +1,36 @@
+#include "record_message.h"
+
+#include <cmath>
+
+#include "../kits/translation/picture_record.h"
+#include "shift_jis.h"
+
+namespace {
+
+// Against its width, a bitmap whose rows were doubled is twice as tall as
+// the stored picture; one that was only scaled or shrunk is as tall.
+bool rows_doubled(const ImageRecord& record, const TranslatorBitmap& bitmap)
+{
+	const double width = std::trunc(bitmap.bounds.right) - std::trunc(bitmap.bounds.left) + 1;
+	const double height = std::trunc(bitmap.bounds.bottom) - std::trunc(bitmap.bounds.top) + 1;
+	const double stretch = (height / width) / (double(record.Height()) / record.Width());
+	return stretch > 1.5;
+}
+
+}  // namespace
+
+BMessage record_message(const ImageRecord& record, const TranslatorBitmap& bitmap)
+{
+	BMessage message;
+	const std::string author = record_field_text(record.userName);
+	if (!author.empty())
+		message.AddString(kRecordAuthorField, author.c_str());
+	const std::string comment = record_field_text(record.comment);
+	if (!comment.empty())
+		message.AddString(kRecordCommentField, comment.c_str());
+	if (record.has200LineFlag && !rows_doubled(record, bitmap)) {
+		message.AddInt32(kRecordPixelWidthField, 1);
+		message.AddInt32(kRecordPixelHeightField, 2);
+	}
+	return message;
+}

@@ -1,0 +1,80 @@
+#include "png_record.h"
+
+#include <cmath>
+
+#include "../picture_record.h"
+
+namespace {
+
+// Bounds are floats, which hold every integer up to here exactly.
+constexpr double kLargestExactCoordinate = double(1 << 24);
+
+void add_text(std::vector<png_text>* texts, const char* keyword, const std::string& text)
+{
+	if (text.empty())
+		return;
+	png_text chunk{};
+	chunk.compression = PNG_ITXT_COMPRESSION_NONE;
+	chunk.key = const_cast<char*>(keyword);
+	chunk.text = const_cast<char*>(text.c_str());
+	chunk.lang = const_cast<char*>("");
+	chunk.lang_key = const_cast<char*>("");
+	texts->push_back(chunk);
+}
+
+}  // namespace
+
+PNGRecord png_record_from_message(const BMessage* message)
+{
+	PNGRecord record;
+	if (message == nullptr)
+		return record;
+	const char* text = nullptr;
+	if (message->FindString(kRecordAuthorField, &text) == B_OK)
+		record.author = text;
+	if (message->FindString(kRecordCommentField, &text) == B_OK)
+		record.comment = text;
+	int32 width = 0, height = 0;
+	if (message->FindInt32(kRecordPixelWidthField, &width) == B_OK
+		&& message->FindInt32(kRecordPixelHeightField, &height) == B_OK && width > 0
+		&& height > 0) {
+		record.pixelWidth = uint32(width);
+		record.pixelHeight = uint32(height);
+	}
+	return record;
+}
+
+void set_record_chunks(png_structp png, png_infop info, const BRect& bounds,
+	const PNGRecord& record)
+{
+	std::vector<png_text> texts;
+	add_text(&texts, "Author", record.author);
+	add_text(&texts, "Comment", record.comment);
+	if (!texts.empty())
+		png_set_text(png, info, texts.data(), int(texts.size()));
+
+	const double left = std::trunc(double(bounds.left));
+	const double top = std::trunc(double(bounds.top));
+	const bool placed = left != 0 || top != 0;
+	if (placed && std::fabs(left) <= INT32_MAX && std::fabs(top) <= INT32_MAX)
+		png_set_oFFs(png, info, png_int_32(left), png_int_32(top), PNG_OFFSET_PIXEL);
+
+	// pHYs counts pixels per unit along each axis: a pixel twice as tall
+	// as wide is two per unit across and one down.
+	if (record.pixelWidth != record.pixelHeight)
+		png_set_pHYs(png, info, record.pixelHeight, record.pixelWidth, PNG_RESOLUTION_UNKNOWN);
+}
+
+BRect bounds_from_offset(png_structp png, png_infop info, uint32 width, uint32 height)
+{
+	png_int_32 x = 0, y = 0;
+	int unit = 0;
+	double left = 0, top = 0;
+	if (png_get_oFFs(png, info, &x, &y, &unit) != 0 && unit == PNG_OFFSET_PIXEL && x >= 0
+		&& y >= 0 && double(x) + width - 1 <= kLargestExactCoordinate
+		&& double(y) + height - 1 <= kLargestExactCoordinate) {
+		left = x;
+		top = y;
+	}
+	return BRect(float(left), float(top), float(left + width - 1), float(top + height - 1));
+}
