@@ -197,9 +197,9 @@ TEST_F(PNGTranslator, TurnsRGBWhereverThe257thColourAppears)
 		ASSERT_EQ(Identify(file, &info), B_OK);
 		EXPECT_STREQ(info.name, "PNG image, 8-bit RGB");
 		ASSERT_EQ(Translate(file, &back, kPNG, kBits), B_OK);
+		// Back at its place too, which oFFs keeps.
 		for (Pixel& pixel : image.pixels)
 			pixel.alpha = 0;
-		image.left = image.top = 0;
 		EXPECT_EQ(back, bitmap_stream(image));
 	}
 }
