@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../kits/support/buffer_io.h"
+
 std::string error_text(int error)
 {
 	std::string text = std::strerror(error);
@@ -41,7 +43,7 @@ std::optional<std::string> InputSource::Open(const std::string& path)
 		return failure;
 	}
 	fStatus = status;
-	fStream = std::make_unique<FileIO>(fd, true);
+	fStream = std::make_unique<BBufferIO>(std::make_unique<FileIO>(fd, true));
 	fWatched = std::make_unique<WatchedStream>(fStream.get());
 	return std::nullopt;
 }
@@ -104,7 +106,7 @@ std::optional<std::string> InputSource::ReadAll(int fd)
 		}
 		if (spill) {
 			spill->Seek(0, SEEK_SET);
-			fStream = std::move(spill);
+			fStream = std::make_unique<BBufferIO>(std::move(spill));
 		} else {
 			fStream = std::make_unique<MemoryIO>(std::move(data));
 		}

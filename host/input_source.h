@@ -1,7 +1,9 @@
 // An input opened for translation: a file, or standard input for "-".
 // Hosts put the stream back to its start after identification, so
 // anything that cannot seek (a pipe, a terminal) is read in first: into
-// memory, and beyond a limit into an unnamed temporary file.
+// memory, and beyond a limit into an unnamed temporary file. Files are
+// read through a buffer, so that the translators' small reads cost no
+// system calls.
 #pragma once
 
 #include <memory>
