@@ -9,6 +9,7 @@
 #include "../kits/support/byte_order.h"
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
+#include "codec_status.h"
 #include "exports.h"
 #include "formats.h"
 
@@ -67,7 +68,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 
 	if (std::memcmp(area, kMAGSignature, kSignatureSize) != 0)
 		return B_NO_TRANSLATOR;
-	HG_TRY(read_mag_comment(inSource, area));
+	HG_TRY(status_of(read_mag_comment(inSource, area)));
 	HG_TRY(read_exactly(inSource, later, kMAGHeaderSize));
 	int colors = (later[3] & kScreenMode256Colors) ? 256 : 16;
 	describe_format(outInfo, inputFormats[kMAGRow]);

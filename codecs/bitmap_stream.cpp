@@ -1,20 +1,16 @@
 #include "bitmap_stream.h"
 
-#include <cstring>
-
-#include "../kits/support/byte_order.h"
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
-#include "colour_table.h"
 
-status_t reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
+CodecResult reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
 	bool doubled, TranslatorBitmap* header)
 {
 	const uint64 rows = doubled ? 2 * uint64(height) : uint64(height);
 	const uint64 rowBytes = 4 * uint64(width);
 	const uint64 dataSize = rowBytes * rows;
-	if (width == 0 || height == 0 || dataSize > UINT32_MAX)
-		return B_NO_TRANSLATOR;
+	if (dataSize > UINT32_MAX)
+		return refused(Reason::kImageTooLarge);
 	const uint64 firstRow = doubled ? 2 * uint64(top) : uint64(top);
 	header->magic = B_TRANSLATOR_BITMAP;
 	header->bounds = BRect(float(left), float(firstRow), float(uint64(left) + width - 1),
@@ -22,44 +18,31 @@ status_t reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 heig
 	header->rowBytes = uint32(rowBytes);
 	header->colors = B_RGB32;
 	header->dataSize = uint32(dataSize);
-	return B_OK;
+	return CodecResult{};
 }
 
-status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out)
+CodecResult begin_reader_output(const TranslatorBitmap& header, BPositionIO* out)
 {
-	HG_TRY(set_output_size(out, kBitmapHeaderSize + uint64(header.dataSize)));
-	uint8 bytes[kBitmapHeaderSize];
-	bitmap_header_to_bytes(header, bytes);
-	return write_exactly(out, bytes, sizeof bytes);
+	return short_means(Reason::kOutputShort, begin_bitmap_stream(header, out));
 }
 
-status_t emit_rows(BPositionIO* out, const uint8* image, size_t firstPixelOffset,
-	size_t rowStride, uint32 rowCount, uint32 rowBytes, bool doubled)
-{
-	for (uint32 y = 0; y < rowCount; y++) {
-		const uint8* row = image + firstPixelOffset + size_t(y) * rowStride;
-		HG_TRY(write_exactly(out, row, rowBytes));
-		if (doubled)
-			HG_TRY(write_exactly(out, row, rowBytes));
-	}
-	return B_OK;
-}
-
-status_t emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeStride,
+CodecResult emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeStride,
 	size_t firstColumn, uint32 width, uint32 rowCount, bool doubled,
 	const uint32 table[kColourTableCapacity], uint8* rowBuffer)
 {
+	const size_t rowBytes = 4 * size_t(width);
 	for (uint32 y = 0; y < rowCount; y++) {
 		indices_to_pixels(plane + size_t(y) * planeStride + firstColumn, width, rowBuffer, table);
-		HG_TRY(emit_rows(out, rowBuffer, 0, 0, 1, 4 * width, doubled));
+		for (int copy = 0; copy < (doubled ? 2 : 1); copy++)
+			HG_TRY(short_means(Reason::kOutputShort, write_exactly(out, rowBuffer, rowBytes)));
 	}
-	return B_OK;
+	return CodecResult{};
 }
 
-status_t read_bitmap_header(BPositionIO* in, TranslatorBitmap* header)
+CodecResult read_bitmap_header(BPositionIO* in, TranslatorBitmap* header)
 {
 	uint8 bytes[kBitmapHeaderSize];
-	HG_TRY(read_exactly(in, bytes, sizeof bytes));
+	HG_TRY(short_means(Reason::kEndsInHeader, read_exactly(in, bytes, sizeof bytes)));
 	*header = bitmap_header_from_bytes(bytes);
-	return header->colors == B_RGB32 ? B_OK : B_NO_TRANSLATOR;
+	return header->colors == B_RGB32 ? CodecResult{} : refused(Reason::kNotRGB32);
 }

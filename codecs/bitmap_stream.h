@@ -6,25 +6,19 @@
 #include "../kits/translation/bitmap_header.h"
 #include "../kits/translation/translation_defs.h"
 #include "colour_table.h"
+#include "reason.h"
 
 // The header of a reader's output for an image of width x height pixels
 // whose top-left pixel is (left, top) in the file, taken as packed
 // B_RGB32 rows. Doubled, the vertical bounds and the data cover twice the
 // rows; the bounds are computed in full, never wrapped to 16 bits. An
-// image whose data would not fit the 32-bit dataSize gives
-// B_NO_TRANSLATOR.
-status_t reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
+// image whose data would not fit the 32-bit dataSize is refused.
+CodecResult reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
 	bool doubled, TranslatorBitmap* header);
 
 // A reader's start: sizes the output to 32 + dataSize, then writes the
 // header.
-status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out);
-
-// Writes rowBytes bytes of each decoded row, starting firstPixelOffset
-// bytes into the row, rows rowStride bytes apart; each row twice in a row
-// when doubled.
-status_t emit_rows(BPositionIO* out, const uint8* image, size_t firstPixelOffset,
-	size_t rowStride, uint32 rowCount, uint32 rowBytes, bool doubled);
+CodecResult begin_reader_output(const TranslatorBitmap& header, BPositionIO* out);
 
 // A reader's last step, for an image decoded to a plane of colour indices
 // (rows planeStride bytes apart): the width indices of each row from
@@ -32,9 +26,9 @@ status_t emit_rows(BPositionIO* out, const uint8* image, size_t firstPixelOffset
 // or twice in a row when doubled. rowBuffer holds 4 * width bytes and may
 // share the plane's buffer if it lies 3 * width bytes or more below the
 // plane; only the rows' own pixels are ever converted.
-status_t emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeStride,
+CodecResult emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeStride,
 	size_t firstColumn, uint32 width, uint32 rowCount, bool doubled,
 	const uint32 table[kColourTableCapacity], uint8* rowBuffer);
 
 // The writer's start: reads the header and accepts only B_RGB32.
-status_t read_bitmap_header(BPositionIO* in, TranslatorBitmap* header);
+CodecResult read_bitmap_header(BPositionIO* in, TranslatorBitmap* header);

@@ -5,11 +5,11 @@
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
 
-status_t read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count)
+CodecResult read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count)
 {
 	std::memset(table, 0, kColourTableCapacity * sizeof table[0]);
 	uint8* bytes = reinterpret_cast<uint8*>(table);
-	HG_TRY(read_exactly(in, bytes, 3 * count));
+	HG_TRY(short_means(Reason::kEndsInColourTable, read_exactly(in, bytes, 3 * count)));
 	// Widened in place from the last entry down: entry i is read from
 	// bytes 3i to 3i + 2 before anything is stored at 4i or above.
 	for (size_t i = count; i-- > 0;) {
@@ -17,7 +17,7 @@ status_t read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], 
 		const uint8 pixel[4] = {entry[2], entry[0], entry[1], 0};
 		std::memcpy(bytes + 4 * i, pixel, 4);
 	}
-	return B_OK;
+	return CodecResult{};
 }
 
 void indices_to_pixels(const uint8* indices, size_t count, uint8* pixels,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../kits/support/position_io.h"
+#include "reason.h"
 
 // Every index value a byte can hold has an entry, so that no index read
 // from a file can reach outside the table; entries the file does not
@@ -12,7 +13,7 @@ constexpr size_t kColourTableCapacity = 256;
 
 // Reads count entries (at most kColourTableCapacity) into table as
 // B_RGB32 pixels: blue, green, red and 0 in memory order.
-status_t read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count);
+CodecResult read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count);
 
 // Turns count colour indices into count B_RGB32 pixels. The pixels may
 // lie below the indices in the same buffer, as long as

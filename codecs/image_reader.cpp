@@ -9,11 +9,11 @@
 #include "maki_format.h"
 #include "maki_reader.h"
 
-status_t read_image(BPositionIO* in, BPositionIO* out, const ReadChoices& choices,
+CodecResult read_image(BPositionIO* in, BPositionIO* out, const ReadChoices& choices,
 	const WorkBufferSlot& workSlot)
 {
 	uint8 block[kSignatureBlockSize];
-	HG_TRY(read_exactly(in, block, sizeof block));
+	HG_TRY(short_means(Reason::kEndsInSignature, read_exactly(in, block, sizeof block)));
 	switch (maki_variant_letter(block)) {
 		case 'a':
 			return read_maki01(in, out, kMAKI01AXorRows, choices, workSlot);
@@ -22,5 +22,5 @@ status_t read_image(BPositionIO* in, BPositionIO* out, const ReadChoices& choice
 	}
 	if (std::memcmp(block, kMAGSignature, kSignatureSize) == 0)
 		return read_mag(in, out, block, choices, workSlot);
-	return B_NO_TRANSLATOR;
+	return refused(Reason::kUnknownSignature);
 }

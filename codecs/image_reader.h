@@ -4,10 +4,11 @@
 #pragma once
 
 #include "../kits/support/position_io.h"
+#include "reason.h"
 #include "translation_choices.h"
 #include "work_buffer.h"
 
 // The work buffer is allocated into workSlot, whose owner releases it
 // whatever the outcome.
-status_t read_image(BPositionIO* in, BPositionIO* out, const ReadChoices& choices,
+CodecResult read_image(BPositionIO* in, BPositionIO* out, const ReadChoices& choices,
 	const WorkBufferSlot& workSlot);

@@ -15,13 +15,13 @@ std::string text_at(const uint8* block, size_t offset, size_t size)
 
 // MAKI bounds end one past the image; empty or reversed ones describe no
 // image.
-status_t read_maki_record(BPositionIO* in, const uint8* block, ImageRecord* record)
+CodecResult read_maki_record(BPositionIO* in, const uint8* block, ImageRecord* record)
 {
 	uint8 bytes[kMAKIHeaderSize];
-	HG_TRY(read_exactly(in, bytes, sizeof bytes));
+	HG_TRY(short_means(Reason::kEndsInHeader, read_exactly(in, bytes, sizeof bytes)));
 	const MAKIHeader header = maki_header_from_bytes(bytes);
 	if (header.xEnd <= header.xStart || header.yEnd <= header.yStart)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kEmptyBounds);
 	record->colourCount = kMAKIColourCount;
 	record->left = header.xStart;
 	record->top = header.yStart;
@@ -30,17 +30,17 @@ status_t read_maki_record(BPositionIO* in, const uint8* block, ImageRecord* reco
 	record->has200LineFlag = (header.extFlags & kMAKIExt200Lines) != 0;
 	record->machineName = text_at(block, kMAKIMachineNameOffset, kMAKIMachineNameSize);
 	record->userName = text_at(block, kMAKIUserNameOffset, kMAKIUserNameSize);
-	return B_OK;
+	return CodecResult{};
 }
 
-status_t read_mag_record(BPositionIO* in, const uint8* block, ImageRecord* record)
+CodecResult read_mag_record(BPositionIO* in, const uint8* block, ImageRecord* record)
 {
 	HG_TRY(read_mag_comment(in, block, &record->comment));
 	uint8 bytes[kMAGHeaderSize];
-	HG_TRY(read_exactly(in, bytes, sizeof bytes));
+	HG_TRY(short_means(Reason::kEndsInHeader, read_exactly(in, bytes, sizeof bytes)));
 	const MAGHeader header = mag_header_from_bytes(bytes);
 	if (header.xStart > header.xEnd || header.yStart > header.yEnd)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kReversedBounds);
 	record->colourCount = (header.screenMode & kScreenMode256Colors) != 0 ? 256 : 16;
 	record->left = header.xStart;
 	record->top = header.yStart;
@@ -50,16 +50,16 @@ status_t read_mag_record(BPositionIO* in, const uint8* block, ImageRecord* recor
 	record->machineCode = header.machineCode;
 	record->machineName = text_at(block, kMAGMachineNameOffset, kMAGMachineNameSize);
 	record->userName = text_at(block, kMAGUserNameOffset, kMAGUserNameSize);
-	return B_OK;
+	return CodecResult{};
 }
 
 }  // namespace
 
-status_t read_image_record(BPositionIO* in, ImageRecord* record)
+CodecResult read_image_record(BPositionIO* in, ImageRecord* record)
 {
 	*record = ImageRecord{};
 	uint8 block[kSignatureBlockSize];
-	HG_TRY(read_exactly(in, block, sizeof block));
+	HG_TRY(short_means(Reason::kEndsInSignature, read_exactly(in, block, sizeof block)));
 	switch (maki_variant_letter(block)) {
 		case 'a':
 			record->variant = ImageVariant::kMAKI01A;
@@ -69,7 +69,7 @@ status_t read_image_record(BPositionIO* in, ImageRecord* record)
 			return read_maki_record(in, block, record);
 	}
 	if (std::memcmp(block, kMAGSignature, kSignatureSize) != 0)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kUnknownSignature);
 	record->variant = ImageVariant::kMAG;
 	return read_mag_record(in, block, record);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../kits/support/position_io.h"
+#include "reason.h"
 
 enum class ImageVariant { kMAKI01A, kMAKI01B, kMAG };
 
@@ -30,10 +31,10 @@ struct ImageRecord {
 };
 
 // Reads the signature block, the prologue and the header from the
-// stream's current position. B_NO_TRANSLATOR for anything that is not a
-// MAKI or MAG file or whose bounds are empty or reversed, or the stream's
-// error; nothing past the header is read.
-status_t read_image_record(BPositionIO* in, ImageRecord* record);
+// stream's current position. Anything that is not a MAKI or MAG file, or
+// whose bounds are empty or reversed, is refused with its reason, as the
+// decoder refuses it; nothing past the header is read.
+CodecResult read_image_record(BPositionIO* in, ImageRecord* record);
 
 // "MAKI01A", "MAKI01B" or "MAG".
 const char* image_variant_name(ImageVariant variant);

@@ -93,6 +93,11 @@ inline uint8 choose_flag(uint32 matches, uint8 flagAbove)
 	return ((matches >> flagAbove) & 1) != 0 ? flagAbove : first;
 }
 
+CodecResult write_part(BPositionIO* out, const void* bytes, size_t size)
+{
+	return short_means(Reason::kOutputShort, write_exactly(out, bytes, size));
+}
+
 // The three areas as they grow in the front of the work buffer.
 struct AreaCursors {
 	uint8* flagA;
@@ -226,7 +231,7 @@ MAGAreas encode_mag_areas(uint8* buffer, const uint8* plane, const MAGImageArea&
 		areas.literals, areas.literalBytes};
 }
 
-status_t write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,
+CodecResult write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,
 	const MAGAreas& areas)
 {
 	uint8 prologue[kMAGPrologueSize];
@@ -255,9 +260,10 @@ status_t write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTab
 	uint8 headerBytes[kMAGHeaderSize];
 	mag_header_to_bytes(header, headerBytes);
 
-	HG_TRY(write_exactly(out, prologue, sizeof prologue));
-	HG_TRY(write_exactly(out, headerBytes, sizeof headerBytes));
-	HG_TRY(set_output_size(out, kMAGPrologueSize + uint64(pixelOffset) + areas.pixelSize));
+	HG_TRY(write_part(out, prologue, sizeof prologue));
+	HG_TRY(write_part(out, headerBytes, sizeof headerBytes));
+	HG_TRY(short_means(Reason::kImageTooLarge,
+		set_output_size(out, kMAGPrologueSize + uint64(pixelOffset) + areas.pixelSize)));
 
 	// Entries become green, red, blue in the table's own storage; entry i
 	// lands in bytes 3i to 3i + 2, before the key of entry i + 1.
@@ -268,8 +274,8 @@ status_t write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTab
 		entries[3 * i + 1] = uint8(key >> 8);
 		entries[3 * i + 2] = uint8(key >> 24);
 	}
-	HG_TRY(write_exactly(out, entries, tableSize));
-	HG_TRY(write_exactly(out, areas.flagA, areas.flagASize));
-	HG_TRY(write_exactly(out, areas.flagB, areas.flagBSize));
-	return write_exactly(out, areas.pixels, areas.pixelSize);
+	HG_TRY(write_part(out, entries, tableSize));
+	HG_TRY(write_part(out, areas.flagA, areas.flagASize));
+	HG_TRY(write_part(out, areas.flagB, areas.flagBSize));
+	return write_part(out, areas.pixels, areas.pixelSize);
 }

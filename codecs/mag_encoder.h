@@ -5,6 +5,7 @@
 
 #include "../kits/support/position_io.h"
 #include "mag_colour.h"
+#include "reason.h"
 
 // The three compressed areas, each with its pad byte when its length is
 // odd, as they lie in the front of the work buffer.
@@ -29,5 +30,5 @@ MAGAreas encode_mag_areas(uint8* buffer, const uint8* plane, const MAGImageArea&
 // Writes prologue, header, colour table (converting the table to its
 // file form in place) and the three areas, each in one call, with the
 // output's size set after the header.
-status_t write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,
+CodecResult write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,
 	const MAGAreas& areas);

@@ -39,10 +39,10 @@ struct MAGLayout {
 // its bytes are taken only as flag A calls for them, so a gap behind it
 // costs nothing, and flagBSize, which some writers get wrong, is never
 // consulted.
-status_t plan_layout(const MAGHeader& header, MAGLayout* layout)
+CodecResult plan_layout(const MAGHeader& header, MAGLayout* layout)
 {
 	if (header.xStart > header.xEnd || header.yStart > header.yEnd)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kReversedBounds);
 	const bool colours256 = (header.screenMode & kScreenMode256Colors) != 0;
 	layout->colourCount = colours256 ? 256 : 16;
 	layout->unitPixels = colours256 ? 2 : 4;
@@ -52,15 +52,20 @@ status_t plan_layout(const MAGHeader& header, MAGLayout* layout)
 	layout->codedHeight = uint32(header.yEnd) - header.yStart + 1;
 	layout->codedPixels = uint64(layout->codedWidth) * layout->codedHeight;
 	if (4 * layout->codedPixels > UINT32_MAX)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kImageTooLarge);
 
 	// One flag A bit per flag byte, two units to a flag byte.
 	const uint64 flagBits = layout->codedPixels / (2 * layout->unitPixels);
 	const uint64 flagABytes = (flagBits + 7) / 8;
 	const uint64 tableEnd = kMAGHeaderSize + 3 * layout->colourCount;
-	if (header.flagAOffset < tableEnd || header.flagBOffset < header.flagAOffset + flagABytes
-		|| header.pixelOffset < header.flagBOffset)
-		return B_NO_TRANSLATOR;
+	if (header.flagAOffset < tableEnd)
+		return refused(Reason::kFlagAInColourTable);
+	if (header.flagBOffset < header.flagAOffset)
+		return refused(Reason::kFlagBBeforeFlagA);
+	if (header.flagBOffset < header.flagAOffset + flagABytes)
+		return refused(Reason::kFlagATooShort);
+	if (header.pixelOffset < header.flagBOffset)
+		return refused(Reason::kPixelDataBeforeFlagB);
 	const uint64 flagAEven = flagABytes + flagABytes % 2;
 	layout->flagA = {header.flagAOffset,
 		std::min<uint64>(header.flagBOffset - header.flagAOffset, flagAEven)};
@@ -68,35 +73,35 @@ status_t plan_layout(const MAGHeader& header, MAGLayout* layout)
 	// which begin at 2N.
 	const uint64 areaRoom = 2 * layout->codedPixels;
 	if (layout->flagA.bytes + uint64(header.pixelSize) > areaRoom)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kAreasBeyondWorkBuffer);
 	const uint64 flagBRoom = areaRoom - layout->flagA.bytes - header.pixelSize;
 	layout->flagB = {header.flagBOffset,
 		std::min<uint64>(header.pixelOffset - header.flagBOffset, flagBRoom)};
 	layout->pixels = {header.pixelOffset, header.pixelSize};
 	layout->areaBytes = layout->flagA.bytes + layout->flagB.bytes + layout->pixels.bytes;
-	return B_OK;
+	return CodecResult{};
 }
 
 // Reads the three areas to the start of the work buffer, one after the
 // other, dropping the gaps between them; areas that adjoin in the file
 // arrive with one read. The stream stands at the end of the colour table.
-status_t read_areas(BPositionIO* in, const MAGLayout& layout, uint8* work)
+CodecResult read_areas(BPositionIO* in, const MAGLayout& layout, uint8* work)
 {
 	const MAGLayout::Area areas[] = {layout.flagA, layout.flagB, layout.pixels};
 	uint64 position = kMAGHeaderSize + 3 * layout.colourCount;
 	size_t next = 0;
 	while (next < std::size(areas)) {
-		HG_TRY(skip_exactly(in, areas[next].offset - position));
+		HG_TRY(short_means(Reason::kEndsInImageData, skip_exactly(in, areas[next].offset - position)));
 		uint64 run = areas[next].bytes;
 		position = areas[next].offset + run;
 		for (next++; next < std::size(areas) && areas[next].offset == position; next++) {
 			run += areas[next].bytes;
 			position += areas[next].bytes;
 		}
-		HG_TRY(read_exactly(in, work, size_t(run)));
+		HG_TRY(short_means(Reason::kEndsInImageData, read_exactly(in, work, size_t(run))));
 		work += run;
 	}
-	return B_OK;
+	return CodecResult{};
 }
 
 // The cursors of the unit decoding, each with the end of its region.
@@ -156,7 +161,7 @@ UnitValue<K> load_unit(const uint8* p)
 // flag B and pixel bytes remain for any flags; both give the same
 // indices.
 template <uint32 K, bool kChecked>
-status_t decode_row(UnitCursors& cursors, uint8* flagRow, uint32 columns, const uint8* plane,
+CodecResult decode_row(UnitCursors& cursors, uint8* flagRow, uint32 columns, const uint8* plane,
 	const size_t back[16], const LiteralTable<K>& literals)
 {
 	UnitCursors c = cursors;
@@ -166,7 +171,7 @@ status_t decode_row(UnitCursors& cursors, uint8* flagRow, uint32 columns, const 
 	for (uint32 j = 0; j < columns; j++, c.flagBit++) {
 		if (c.flagA[c.flagBit >> 3] & (0x80 >> (c.flagBit & 7))) {
 			if (kChecked && c.flagB == c.flagBEnd)
-				return B_NO_TRANSLATOR;
+				return refused(Reason::kFlagBRunsOut);
 			flagRow[j] ^= *c.flagB++;
 		}
 		const uint8 flags[2] = {uint8(flagRow[j] >> 4), uint8(flagRow[j] & 0x0F)};
@@ -175,11 +180,11 @@ status_t decode_row(UnitCursors& cursors, uint8* flagRow, uint32 columns, const 
 			if constexpr (kChecked) {
 				if (flag != 0) {
 					if (size_t(c.unit - plane) < back[flag])
-						return B_NO_TRANSLATOR;
+						return refused(Reason::kCopyAboveFirstRow);
 					value = load_unit<K>(c.unit - back[flag]);
 				} else {
 					if (c.dataEnd - c.data < 2)
-						return B_NO_TRANSLATOR;
+						return refused(Reason::kPixelDataRunOut);
 					value = literals.expand(c.data);
 					c.data += 2;
 				}
@@ -198,14 +203,14 @@ status_t decode_row(UnitCursors& cursors, uint8* flagRow, uint32 columns, const 
 		}
 	}
 	cursors = c;
-	return B_OK;
+	return CodecResult{};
 }
 
 // Rebuilds the index plane from the areas, row by row. The running flag
 // bytes live in the flag row, which is still zero at the start: it stands
 // for the all-zero row above the first.
 template <uint32 K>
-status_t decode_units(uint8* work, const MAGLayout& layout)
+CodecResult decode_units(uint8* work, const MAGLayout& layout)
 {
 	const uint32 width = layout.codedWidth;
 	const uint64 pixels = layout.codedPixels;
@@ -241,17 +246,17 @@ status_t decode_units(uint8* work, const MAGLayout& layout)
 		else
 			HG_TRY((decode_row<K, true>(c, flagRow, columns, plane, back, literals)));
 	}
-	return B_OK;
+	return CodecResult{};
 }
 
 }  // namespace
 
-status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[kSignatureBlockSize],
+CodecResult read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[kSignatureBlockSize],
 	const ReadChoices& choices, const WorkBufferSlot& workSlot)
 {
 	HG_TRY(read_mag_comment(in, signatureBlock));
 	uint8 headerBytes[kMAGHeaderSize];
-	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
+	HG_TRY(short_means(Reason::kEndsInHeader, read_exactly(in, headerBytes, sizeof headerBytes)));
 	const MAGHeader header = mag_header_from_bytes(headerBytes);
 	const bool doubled = doubling_decision(choices, (header.screenMode & kScreenMode200Lines) != 0);
 
@@ -260,7 +265,7 @@ status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[
 	TranslatorBitmap bitmap;
 	HG_TRY(reader_bitmap_header(header.xStart, header.yStart,
 		uint32(header.xEnd) - header.xStart + 1, layout.codedHeight, doubled, &bitmap));
-	HG_TRY(begin_bitmap_stream(bitmap, out));
+	HG_TRY(begin_reader_output(bitmap, out));
 
 	HG_TRY(allocate_work_buffer(workSlot, 4 * layout.codedPixels));
 	uint8* const work = *workSlot.buffer;

@@ -3,11 +3,12 @@
 
 #include "../kits/support/position_io.h"
 #include "maki_format.h"
+#include "reason.h"
 #include "translation_choices.h"
 #include "work_buffer.h"
 
 // Goes on after the entry has read the signature block (the first 32
 // bytes of the file) and found the MAG signature in it. The work buffer
 // is allocated into workSlot, whose owner releases it.
-status_t read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[kSignatureBlockSize],
+CodecResult read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlock[kSignatureBlockSize],
 	const ReadChoices& choices, const WorkBufferSlot& workSlot);

@@ -24,32 +24,34 @@ bool integer_bound(float value, uint32* bound)
 	return true;
 }
 
-status_t image_area_of(const TranslatorBitmap& header, MAGImageArea* area)
+CodecResult image_area_of(const TranslatorBitmap& header, MAGImageArea* area)
 {
 	uint32 left, top, right, bottom;
 	if (!integer_bound(header.bounds.left, &left) || !integer_bound(header.bounds.top, &top)
 		|| !integer_bound(header.bounds.right, &right)
 		|| !integer_bound(header.bounds.bottom, &bottom) || left > right || top > bottom)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kUnplaceableBounds);
 	*area = mag_image_area(left, top, right, bottom);
-	return B_OK;
+	return CodecResult{};
 }
 
 // Rows may be padded beyond their pixels, never shorter than them; the
 // last row's padding may be missing. Data beyond the rows is accepted up
 // to the work buffer's size (or the padded rows', when that is larger),
 // and ignored.
-status_t check_pixel_data(const TranslatorBitmap& header, const MAGImageArea& area,
+CodecResult check_pixel_data(const TranslatorBitmap& header, const MAGImageArea& area,
 	uint64 bufferSize)
 {
 	const uint64 pixelRow = 4 * uint64(area.width);
 	if (header.rowBytes < pixelRow)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kRowsShorterThanPixels);
 	const uint64 needed = uint64(header.rowBytes) * (area.height - 1) + pixelRow;
 	const uint64 limit = std::max(bufferSize, uint64(header.rowBytes) * area.height);
-	if (header.dataSize < needed || header.dataSize > limit)
-		return B_NO_TRANSLATOR;
-	return B_OK;
+	if (header.dataSize < needed)
+		return refused(Reason::kDataShorterThanRows);
+	if (header.dataSize > limit)
+		return refused(Reason::kDataBeyondWorkBuffer);
+	return CodecResult{};
 }
 
 // Reads the pixel data and leaves the image's rows packed at the start
@@ -72,7 +74,7 @@ status_t read_pixel_rows(BPositionIO* in, const TranslatorBitmap& header,
 
 }  // namespace
 
-status_t write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
+CodecResult write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
 	const WorkBufferSlot& workSlot)
 {
 	TranslatorBitmap header;
@@ -84,7 +86,7 @@ status_t write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choice
 
 	HG_TRY(allocate_work_buffer(workSlot, bufferSize));
 	uint8* const work = *workSlot.buffer;
-	HG_TRY(read_pixel_rows(in, header, area, work));
+	HG_TRY(short_means(Reason::kEndsInImageData, read_pixel_rows(in, header, area, work)));
 
 	MAGColourTable table;
 	const uint8* plane = reduce_colours(work, size_t(bufferSize), choices.colourLimit, &area,

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "../kits/support/position_io.h"
+#include "reason.h"
 #include "translation_choices.h"
 #include "work_buffer.h"
 
 // The work buffer is allocated into workSlot, whose owner releases it
 // whatever the outcome.
-status_t write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
+CodecResult write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
 	const WorkBufferSlot& workSlot);

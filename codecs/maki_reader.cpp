@@ -28,17 +28,17 @@ struct MAKILayout {
 
 uint32 round_up(uint32 value, uint32 step) { return (value + step - 1) / step * step; }
 
-status_t plan_layout(const MAKIHeader& header, MAKILayout* layout)
+CodecResult plan_layout(const MAKIHeader& header, MAKILayout* layout)
 {
 	if (header.xEnd <= header.xStart || header.yEnd <= header.yStart)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kEmptyBounds);
 	layout->width = uint32(header.xEnd) - header.xStart;
 	layout->height = uint32(header.yEnd) - header.yStart;
 	layout->codedWidth = round_up(layout->width, kMAKIBlockWidth);
 	layout->codedHeight = round_up(layout->height, kMAKIBandHeight);
 	layout->codedPixels = uint64(layout->codedWidth) * layout->codedHeight;
 	if (4 * layout->codedPixels > UINT32_MAX)
-		return B_NO_TRANSLATOR;
+		return refused(Reason::kImageTooLarge);
 	const uint64 tiles = layout->codedPixels / (kMAKITileWidth * kMAKIBandHeight);
 	layout->flagABytes = (tiles + 7) / 8;
 	layout->flagBBytes = header.flagBSize;
@@ -47,14 +47,14 @@ status_t plan_layout(const MAKIHeader& header, MAKILayout* layout)
 	// The compressed data share the work buffer with the planes decoded
 	// from them, which begin at 2N.
 	if (layout->compressedBytes > 2 * layout->codedPixels)
-		return B_NO_TRANSLATOR;
-	return B_OK;
+		return refused(Reason::kAreasBeyondWorkBuffer);
+	return CodecResult{};
 }
 
 // Flag A and flag B into the flag plane (one bit per pixel pair, a byte
 // per block row) at 2N. The plane is still zero, so only tiles with a set
 // flag A bit are written.
-status_t expand_flags(uint8* work, const MAKILayout& layout)
+CodecResult expand_flags(uint8* work, const MAKILayout& layout)
 {
 	const uint8* const flagA = work;
 	const uint8* flagB = flagA + layout.flagABytes;
@@ -68,7 +68,7 @@ status_t expand_flags(uint8* work, const MAKILayout& layout)
 				if ((flagA[tile >> 3] & (0x80 >> (tile & 7))) == 0)
 					continue;
 				if (flagBEnd - flagB < 2)
-					return B_NO_TRANSLATOR;
+					return refused(Reason::kFlagBRunsOut);
 				// The left tile takes the high nibbles, the right one the low.
 				const uint32 shift = side == 0 ? 0 : 4;
 				const uint8 nibbles[4] = {uint8(flagB[0] >> 4), uint8(flagB[0] & 0x0F),
@@ -80,13 +80,13 @@ status_t expand_flags(uint8* work, const MAKILayout& layout)
 		}
 		planeRow += kMAKIBandHeight * blocks;
 	}
-	return B_OK;
+	return CodecResult{};
 }
 
 // The flag plane and the pixel data into the index plane at 3N. Each
 // plane byte covers 16 pixels of a row: their coded values XOR the 16
 // indices xorRows rows above (zeros above the first rows).
-status_t decode_indices(uint8* work, const MAKILayout& layout, uint32 xorRows)
+CodecResult decode_indices(uint8* work, const MAKILayout& layout, uint32 xorRows)
 {
 	static const uint8 kZeroRow[kMAKIBlockWidth] = {};
 	const uint64 pixels = layout.codedPixels;
@@ -104,7 +104,7 @@ status_t decode_indices(uint8* work, const MAKILayout& layout, uint32 xorRows)
 			uint8 values[kMAKIBlockWidth] = {};
 			if (pairs != 0) {
 				if (dataEnd - data < std::popcount(pairs))
-					return B_NO_TRANSLATOR;
+					return refused(Reason::kPixelDataRunOut);
 				for (uint32 pair = 0; pair < 8; pair++) {
 					if (pairs & (0x80 >> pair)) {
 						values[2 * pair] = uint8(*data >> 4);
@@ -117,16 +117,16 @@ status_t decode_indices(uint8* work, const MAKILayout& layout, uint32 xorRows)
 				indices[k] = values[k] ^ above[k];
 		}
 	}
-	return B_OK;
+	return CodecResult{};
 }
 
 }  // namespace
 
-status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows,
+CodecResult read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows,
 	const ReadChoices& choices, const WorkBufferSlot& workSlot)
 {
 	uint8 headerBytes[kMAKIHeaderSize];
-	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
+	HG_TRY(short_means(Reason::kEndsInHeader, read_exactly(in, headerBytes, sizeof headerBytes)));
 	const MAKIHeader header = maki_header_from_bytes(headerBytes);
 	const bool doubled = doubling_decision(choices, (header.extFlags & kMAKIExt200Lines) != 0);
 
@@ -135,13 +135,14 @@ status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows,
 	TranslatorBitmap bitmap;
 	HG_TRY(reader_bitmap_header(header.xStart, header.yStart, layout.width, layout.height,
 		doubled, &bitmap));
-	HG_TRY(begin_bitmap_stream(bitmap, out));
+	HG_TRY(begin_reader_output(bitmap, out));
 
 	HG_TRY(allocate_work_buffer(workSlot, 4 * layout.codedPixels));
 	uint8* const work = *workSlot.buffer;
 	uint32 table[kColourTableCapacity];
 	HG_TRY(read_colour_table(in, table, kMAKIColourCount));
-	HG_TRY(read_exactly(in, work, size_t(layout.compressedBytes)));
+	HG_TRY(short_means(Reason::kEndsInImageData,
+		read_exactly(in, work, size_t(layout.compressedBytes))));
 	HG_TRY(expand_flags(work, layout));
 	HG_TRY(decode_indices(work, layout, xorRows));
 	const uint8* plane = work + 3 * layout.codedPixels;

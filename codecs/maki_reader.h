@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../kits/support/position_io.h"
+#include "reason.h"
 #include "translation_choices.h"
 #include "work_buffer.h"
 
@@ -10,5 +11,5 @@
 // bytes of the file) and found a MAKI01 signature in it; xorRows is the
 // variant's XOR distance. The work buffer is allocated into workSlot,
 // whose owner releases it.
-status_t read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows,
+CodecResult read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows,
 	const ReadChoices& choices, const WorkBufferSlot& workSlot);

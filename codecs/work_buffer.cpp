@@ -31,16 +31,16 @@ void prefer_huge_pages(uint8* buffer, uint64 size)
 
 }  // namespace
 
-status_t allocate_work_buffer(const WorkBufferSlot& slot, uint64 size)
+CodecResult allocate_work_buffer(const WorkBufferSlot& slot, uint64 size)
 {
 	if (size == 0)
 		size = 1;
 	if (size > uint64(SIZE_MAX) / 2 || size > slot.limit)
-		return B_NO_MEMORY;
+		return refused(Reason::kNoMemory);
 	uint8* const buffer = static_cast<uint8*>(std::calloc(1, size_t(size)));
 	*slot.buffer = buffer;
 	if (buffer == nullptr)
-		return B_NO_MEMORY;
+		return refused(Reason::kNoMemory);
 	prefer_huge_pages(buffer, size);
-	return B_OK;
+	return CodecResult{};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../kits/support/support_defs.h"
+#include "reason.h"
 
 struct WorkBufferSlot {
 	uint8** buffer;
@@ -14,5 +15,5 @@ struct WorkBufferSlot {
 // Allocates size zero bytes into the slot. The allocator hands out zeroed
 // pages lazily, so an image that claims a huge size costs nothing until
 // its bytes are touched. A size beyond the slot's limit or the address
-// space, or a failed allocation, gives B_NO_MEMORY.
-status_t allocate_work_buffer(const WorkBufferSlot& slot, uint64 size);
+// space, or a failed allocation, is refused for want of memory.
+CodecResult allocate_work_buffer(const WorkBufferSlot& slot, uint64 size);

@@ -11,9 +11,9 @@ std::optional<ImageRecord> image_record_of(BPositionIO& stream)
 {
 	ImageRecord record;
 	stream.Seek(0, SEEK_SET);
-	const status_t status = read_image_record(&stream, &record);
+	const CodecResult result = read_image_record(&stream, &record);
 	stream.Seek(0, SEEK_SET);
-	if (status != B_OK)
+	if (!succeeded(result))
 		return std::nullopt;
 	return record;
 }

@@ -5,6 +5,7 @@
 
 #include "codecs/bitmap_stream.h"
 #include "kits/support/byte_order.h"
+#include "support/codec_run.h"
 #include "support/recording_stream.h"
 
 namespace {
@@ -81,16 +82,28 @@ TEST(BitmapStream, BeginSizesTheOutputBeforeTheHeader)
 
 TEST(BitmapStream, RowsOnceOrTwice)
 {
-	// Two decoded rows of 4 pixels each, of which the middle two are the
-	// image (first pixel offset 4, rowBytes 8).
-	std::vector<uint8> image(32);
-	for (size_t i = 0; i < image.size(); i++)
-		image[i] = uint8(i);
-	auto row = [&](int r) { return std::vector<uint8>(image.begin() + 16 * r + 4, image.begin() + 16 * r + 12); };
+	// Two decoded rows of 4 indices each, of which the middle two are the
+	// image (first column 1, 2 pixels a row); index i is the pixel whose
+	// four bytes are 4i to 4i + 3.
+	const uint8 plane[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+	uint32 table[kColourTableCapacity];
+	for (uint32 i = 0; i < kColourTableCapacity; i++) {
+		const uint8 bytes[4] = {uint8(4 * i), uint8(4 * i + 1), uint8(4 * i + 2), uint8(4 * i + 3)};
+		std::memcpy(&table[i], bytes, 4);
+	}
+	auto row = [&](int r) {
+		std::vector<uint8> bytes;
+		for (int x = 1; x <= 2; x++)
+			for (int b = 0; b < 4; b++)
+				bytes.push_back(uint8(4 * plane[4 * r + x] + b));
+		return bytes;
+	};
+	uint8 rowBuffer[8];
 
 	for (bool doubled : {false, true}) {
 		RecordingStream out;
-		ASSERT_EQ(emit_rows(&out, image.data(), 4, 16, 2, 8, doubled), B_OK);
+		ASSERT_EQ(emit_index_rows(&out, plane, 4, 1, 2, 2, doubled, table, rowBuffer),
+			CodecResult{});
 		std::vector<uint8> expected;
 		for (int r = 0; r < 2; r++) {
 			std::vector<uint8> bytes = row(r);
@@ -102,13 +115,14 @@ TEST(BitmapStream, RowsOnceOrTwice)
 	}
 
 	RecordingStream none;
-	EXPECT_EQ(emit_rows(&none, image.data(), 0, 16, 0, 16, true), B_OK);
+	EXPECT_EQ(emit_index_rows(&none, plane, 4, 0, 4, 0, true, table, rowBuffer), CodecResult{});
 	EXPECT_TRUE(none.Calls().empty());
 
 	// The second write of a doubled row can fail too.
 	RecordingStream shortWrite;
 	shortWrite.FailCall(1, RecordingStream::Failure::kShortCount);
-	EXPECT_EQ(emit_rows(&shortWrite, image.data(), 0, 16, 2, 16, true), B_NO_TRANSLATOR);
+	EXPECT_EQ(emit_index_rows(&shortWrite, plane, 4, 0, 2, 2, true, table, rowBuffer),
+		refused(Reason::kOutputShort));
 	EXPECT_EQ(shortWrite.CountCalls(RecordingStream::Call::kWrite), 2u);
 }
 
@@ -121,18 +135,18 @@ TEST(BitmapStream, WriterHeaderRead)
 
 	MemoryIO good(bytes, 32);
 	TranslatorBitmap read;
-	ASSERT_EQ(read_bitmap_header(&good, &read), B_OK);
+	ASSERT_EQ(read_bitmap_header(&good, &read), CodecResult{});
 	EXPECT_EQ(read.bounds, header.bounds);
 	EXPECT_EQ(read.magic, 0x12345678u);
 
 	store_be32(bytes + 24, 4);
 	MemoryIO otherSpace(bytes, 32);
-	EXPECT_EQ(read_bitmap_header(&otherSpace, &read), B_NO_TRANSLATOR);
+	EXPECT_EQ(read_bitmap_header(&otherSpace, &read), refused(Reason::kNotRGB32));
 
 	MemoryIO shortInput(bytes, 31);
-	EXPECT_EQ(read_bitmap_header(&shortInput, &read), B_NO_TRANSLATOR);
+	EXPECT_EQ(read_bitmap_header(&shortInput, &read), refused(Reason::kEndsInHeader));
 
 	RecordingStream error(std::vector<uint8>(bytes, bytes + 32));
 	error.FailCall(0, RecordingStream::Failure::kError, B_IO_ERROR);
-	EXPECT_EQ(read_bitmap_header(&error, &read), B_IO_ERROR);
+	EXPECT_EQ(read_bitmap_header(&error, &read), (CodecResult{Reason::kStreamError, B_IO_ERROR}));
 }

@@ -5,6 +5,7 @@
 
 #include "addon/exports.h"
 #include "kits/support/byte_order.h"
+#include "support/codec_run.h"
 #include "support/mag_encoder.h"
 #include "support/recording_stream.h"
 #include "support/translation_fixture.h"
@@ -263,33 +264,47 @@ TEST(MAGReader, MalformedFilesAreRefused)
 	aboveFirstRow.unitFlags.assign(size_t(at.codedWidth / 4) * 24, 0);
 	aboveFirstRow.unitFlags[3] = 4;  // one row up, from the first row
 	const std::vector<uint8> copyAbove = encode_mag(image, aboveFirstRow);
+	MAGOptions withComment;
+	withComment.comment = "a comment of 20 bytes";
+	const std::vector<uint8> commented = encode_mag(image, withComment);
 
-	struct Case { const char* name; std::vector<uint8> file; bool headerWritten; };
+	struct Case { const char* name; std::vector<uint8> file; bool headerWritten; Reason reason; };
 	const Case cases[] = {
 		// Refused from the header alone: nothing reaches the output.
-		{"columns reversed", patched16(4, 41), false},
-		{"rows reversed", patched16(6, 25), false},
-		{"flag A inside the colour table", patched32(12, at.flagAOffset - 1), false},
-		{"flag A too short for its rows", patched32(16, at.flagAOffset + 14), false},
-		{"flag B before flag A", patched32(16, at.flagAOffset - 2), false},
-		{"pixel data before flag B", patched32(24, at.flagBOffset - 1), false},
-		{"areas beyond 2N", patched32(28, 40 * 24 * 2), false},
-		{"work buffer past 32 bits", tall(65535, 65535), false},
-		{"file ends in the comment", std::vector<uint8>(good.begin(), good.begin() + 31), false},
-		{"file ends in the header", std::vector<uint8>(good.begin(), good.begin() + 60), false},
+		{"columns reversed", patched16(4, 41), false, Reason::kReversedBounds},
+		{"rows reversed", patched16(6, 25), false, Reason::kReversedBounds},
+		{"flag A inside the colour table", patched32(12, at.flagAOffset - 1), false,
+			Reason::kFlagAInColourTable},
+		{"flag A too short for its rows", patched32(16, at.flagAOffset + 14), false,
+			Reason::kFlagATooShort},
+		{"flag B before flag A", patched32(16, at.flagAOffset - 2), false,
+			Reason::kFlagBBeforeFlagA},
+		{"pixel data before flag B", patched32(24, at.flagBOffset - 1), false,
+			Reason::kPixelDataBeforeFlagB},
+		{"areas beyond 2N", patched32(28, 40 * 24 * 2), false, Reason::kAreasBeyondWorkBuffer},
+		{"work buffer past 32 bits", tall(65535, 65535), false, Reason::kImageTooLarge},
+		{"file ends in the signature block", std::vector<uint8>(good.begin(), good.begin() + 31),
+			false, Reason::kEndsInSignature},
+		{"file ends in the comment", std::vector<uint8>(commented.begin(), commented.begin() + 36),
+			false, Reason::kEndsInComment},
+		{"file ends in the header", std::vector<uint8>(good.begin(), good.begin() + 60), false,
+			Reason::kEndsInHeader},
 		// Found while decoding: the output keeps its size and header.
 		{"flag B runs out before the pixel data",
-			patched32(24, at.flagBOffset + at.flagBSize - 2), true},
-		{"pixel data runs out", patched32(28, at.pixelSize - 2), true},
-		{"copy from above the first row", copyAbove, true},
-		{"file ends in the areas", std::vector<uint8>(good.begin(), good.end() - 1), true},
-		{"file ends in the colour table", std::vector<uint8>(good.begin(), good.begin() + 70), true},
+			patched32(24, at.flagBOffset + at.flagBSize - 2), true, Reason::kFlagBRunsOut},
+		{"pixel data runs out", patched32(28, at.pixelSize - 2), true, Reason::kPixelDataRunOut},
+		{"copy from above the first row", copyAbove, true, Reason::kCopyAboveFirstRow},
+		{"file ends in the areas", std::vector<uint8>(good.begin(), good.end() - 1), true,
+			Reason::kEndsInImageData},
+		{"file ends in the colour table", std::vector<uint8>(good.begin(), good.begin() + 70), true,
+			Reason::kEndsInColourTable},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		Recorded run{B_OK, RecordingStream(c.file), RecordingStream()};
 		run_recorded(&run);
 		EXPECT_EQ(run.status, B_NO_TRANSLATOR);
+		EXPECT_EQ(read_with_codec(c.file), refused(c.reason));
 		if (c.headerWritten) {
 			EXPECT_EQ(run.out.Contents().size(), 32u);
 			EXPECT_EQ(run.out.Size(), off_t(32 + 40 * 24 * 4));

@@ -8,6 +8,7 @@
 
 #include "codecs/bitmap_stream.h"
 #include "kits/support/byte_order.h"
+#include "support/codec_run.h"
 #include "support/mag_writer_fixture.h"
 #include "support/recording_stream.h"
 
@@ -255,23 +256,37 @@ TEST(MAGWriter, FractionalBoundsAreTruncated)
 
 TEST(MAGWriter, RefusesBeforeAllocatingOrWriting)
 {
-	struct Case { const char* name; void (*change)(TranslatorBitmap*); };
+	struct Case { const char* name; Reason reason; void (*change)(TranslatorBitmap*); };
 	const Case cases[] = {
-		{"colour space", [](TranslatorBitmap* h) { h->colors = color_space(4); }},
-		{"left not a number", [](TranslatorBitmap* h) { h->bounds.left = std::nanf(""); }},
-		{"right infinite", [](TranslatorBitmap* h) { h->bounds.right = INFINITY; }},
-		{"bottom infinite", [](TranslatorBitmap* h) { h->bounds.bottom = -INFINITY; }},
-		{"left negative", [](TranslatorBitmap* h) { h->bounds.left = -1; }},
-		{"top negative", [](TranslatorBitmap* h) { h->bounds.top = -0.5f; }},
-		{"right beyond 65535", [](TranslatorBitmap* h) { h->bounds.right = 65536; }},
-		{"bottom beyond 65535", [](TranslatorBitmap* h) { h->bounds.bottom = 70000.25f; }},
-		{"left after right", [](TranslatorBitmap* h) { h->bounds.left = 8; }},
-		{"top after bottom", [](TranslatorBitmap* h) { h->bounds.top = 4; }},
-		{"rows shorter than their pixels", [](TranslatorBitmap* h) { h->rowBytes -= 4; }},
-		{"data one byte short", [](TranslatorBitmap* h) { h->dataSize -= 1; }},
-		{"no data", [](TranslatorBitmap* h) { h->dataSize = 0; }},
-		{"data beyond the work buffer", [](TranslatorBitmap* h) { h->dataSize = 4 * 8 * 4 + 1; }},
-		{"rows beyond any stream", [](TranslatorBitmap* h) { h->rowBytes = 0xFFFFFFF0u; }},
+		{"colour space", Reason::kNotRGB32,
+			[](TranslatorBitmap* h) { h->colors = color_space(4); }},
+		{"left not a number", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.left = std::nanf(""); }},
+		{"right infinite", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.right = INFINITY; }},
+		{"bottom infinite", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.bottom = -INFINITY; }},
+		{"left negative", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.left = -1; }},
+		{"top negative", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.top = -0.5f; }},
+		{"right beyond 65535", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.right = 65536; }},
+		{"bottom beyond 65535", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.bottom = 70000.25f; }},
+		{"left after right", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.left = 8; }},
+		{"top after bottom", Reason::kUnplaceableBounds,
+			[](TranslatorBitmap* h) { h->bounds.top = 4; }},
+		{"rows shorter than their pixels", Reason::kRowsShorterThanPixels,
+			[](TranslatorBitmap* h) { h->rowBytes -= 4; }},
+		{"data one byte short", Reason::kDataShorterThanRows,
+			[](TranslatorBitmap* h) { h->dataSize -= 1; }},
+		{"no data", Reason::kDataShorterThanRows, [](TranslatorBitmap* h) { h->dataSize = 0; }},
+		{"data beyond the work buffer", Reason::kDataBeyondWorkBuffer,
+			[](TranslatorBitmap* h) { h->dataSize = 4 * 8 * 4 + 1; }},
+		{"rows beyond any stream", Reason::kDataShorterThanRows,
+			[](TranslatorBitmap* h) { h->rowBytes = 0xFFFFFFF0u; }},
 	};
 	// 6 x 4 pixels at columns 1 to 6 and rows 0 to 3: 8 coded columns.
 	const Bytes stream = bitmap_stream(make_image(6, 4, kRed, 1, 0));
@@ -279,6 +294,7 @@ TEST(MAGWriter, RefusesBeforeAllocatingOrWriting)
 		SCOPED_TRACE(c.name);
 		RecordingStream in(with_header(stream, c.change)), out;
 		EXPECT_EQ(translate_to_mag(&in, &out), B_NO_TRANSLATOR);
+		EXPECT_EQ(write_with_codec(with_header(stream, c.change)), refused(c.reason));
 		EXPECT_EQ(in.CountDataCalls(), 1u);
 		EXPECT_EQ(out.CountDataCalls(), 0u);
 	}

@@ -5,6 +5,7 @@
 
 #include "addon/exports.h"
 #include "kits/support/byte_order.h"
+#include "support/codec_run.h"
 #include "support/maki_encoder.h"
 #include "support/recording_stream.h"
 #include "support/translation_fixture.h"
@@ -167,21 +168,23 @@ TEST(DecoderEntry, SignatureDecidesWhateverTheReportedType)
 	const std::vector<uint8> file = encode_maki(image);
 	expect_bitmap(decode(file, kMAG), expected_bitmap(image, 0, 0));
 
-	struct Case { const char* name; std::vector<uint8> data; };
+	struct Case { const char* name; std::vector<uint8> data; Reason reason; };
 	std::vector<uint8> nearMiss = file;
 	nearMiss[6] = 'C';
-	const Case refused[] = {
-		{"short of a signature block", std::vector<uint8>(file.begin(), file.begin() + 31)},
-		{"empty", {}},
-		{"MAKI01C", nearMiss},
-		{"no signature", std::vector<uint8>(64, 'x')},
+	const Case cases[] = {
+		{"short of a signature block", std::vector<uint8>(file.begin(), file.begin() + 31),
+			Reason::kEndsInSignature},
+		{"empty", {}, Reason::kEndsInSignature},
+		{"MAKI01C", nearMiss, Reason::kUnknownSignature},
+		{"no signature", std::vector<uint8>(64, 'x'), Reason::kUnknownSignature},
 	};
-	for (const Case& c : refused) {
+	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		RecordingStream in(c.data), out;
 		translator_info info{};
 		info.type = kMAKI;
 		EXPECT_EQ(Translate(&in, &info, nullptr, B_TRANSLATOR_BITMAP, &out), B_NO_TRANSLATOR);
+		EXPECT_EQ(read_with_codec(c.data), refused(c.reason));
 		EXPECT_TRUE(out.Calls().empty());
 	}
 }
@@ -232,20 +235,24 @@ TEST(MAKIReader, MalformedFilesAreRefused)
 	};
 	const uint16 flagBSize = load_be16(good.data() + 32);
 	const uint16 pixelBSize = load_be16(good.data() + 36);
-	struct Case { const char* name; std::vector<uint8> file; bool headerWritten; };
+	struct Case { const char* name; std::vector<uint8> file; bool headerWritten; Reason reason; };
 	const Case cases[] = {
 		// Refused from the header alone: nothing reaches the output.
-		{"no columns", with_bounds(8, 0, 8, 8), false},
-		{"columns reversed", with_bounds(32, 0, 0, 8), false},
-		{"rows reversed", with_bounds(0, 8, 32, 0), false},
-		{"data beyond 2N", patched(1, 0xFFFF), false},
-		{"work buffer past 32 bits", with_bounds(0, 0, 65535, 65535), false},
-		{"doubled data past 32 bits", with_bounds(0, 0, 65520, 16000), false},
+		{"no columns", with_bounds(8, 0, 8, 8), false, Reason::kEmptyBounds},
+		{"columns reversed", with_bounds(32, 0, 0, 8), false, Reason::kEmptyBounds},
+		{"rows reversed", with_bounds(0, 8, 32, 0), false, Reason::kEmptyBounds},
+		{"data beyond 2N", patched(1, 0xFFFF), false, Reason::kAreasBeyondWorkBuffer},
+		{"work buffer past 32 bits", with_bounds(0, 0, 65535, 65535), false,
+			Reason::kImageTooLarge},
+		{"doubled data past 32 bits", with_bounds(0, 0, 65520, 16000), false,
+			Reason::kImageTooLarge},
 		// Found while decoding: the output keeps its size and header.
-		{"flag B runs out", patched(0, uint16(flagBSize - 2)), true},
-		{"pixel data runs out", patched(2, uint16(pixelBSize - 1)), true},
-		{"file ends in the data", std::vector<uint8>(good.begin(), good.end() - 1), true},
-		{"file ends in the colour table", std::vector<uint8>(good.begin(), good.begin() + 60), true},
+		{"flag B runs out", patched(0, uint16(flagBSize - 2)), true, Reason::kFlagBRunsOut},
+		{"pixel data runs out", patched(2, uint16(pixelBSize - 1)), true, Reason::kPixelDataRunOut},
+		{"file ends in the data", std::vector<uint8>(good.begin(), good.end() - 1), true,
+			Reason::kEndsInImageData},
+		{"file ends in the colour table", std::vector<uint8>(good.begin(), good.begin() + 60), true,
+			Reason::kEndsInColourTable},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -253,6 +260,7 @@ TEST(MAKIReader, MalformedFilesAreRefused)
 		translator_info info{};
 		info.type = kMAKI;
 		EXPECT_EQ(Translate(&in, &info, nullptr, B_TRANSLATOR_BITMAP, &out), B_NO_TRANSLATOR);
+		EXPECT_EQ(read_with_codec(c.file), refused(c.reason));
 		if (c.headerWritten) {
 			EXPECT_EQ(out.Contents().size(), 32u);
 			EXPECT_EQ(out.Size(), off_t(32 + 32 * 8 * 4));

@@ -1,12 +1,19 @@
-// The one early-return idiom: the first status that is not B_OK ends the
-// operation and travels up unchanged.
+// The one early-return idiom: the first result that is not a success ends
+// the operation and travels up unchanged. A status succeeds when it is
+// B_OK; a result of another type takes part through a succeeded()
+// overload of its own.
 #pragma once
 
 #include "support_defs.h"
 
+constexpr bool succeeded(status_t status)
+{
+	return status == B_OK;
+}
+
 #define HG_TRY(expression) \
 	do { \
-		const status_t hg_try_status_ = (expression); \
-		if (hg_try_status_ != B_OK) \
-			return hg_try_status_; \
+		auto hg_try_result_ = (expression); \
+		if (!succeeded(hg_try_result_)) \
+			return hg_try_result_; \
 	} while (false)

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "../support/byte_order.h"
+#include "../support/stream_io.h"
+#include "../support/try.h"
 
 static void store_be_float(uint8* p, float value)
 {
@@ -41,4 +43,12 @@ TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize])
 	header.colors = color_space(load_be32(bytes + 24));
 	header.dataSize = load_be32(bytes + 28);
 	return header;
+}
+
+status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out)
+{
+	HG_TRY(set_output_size(out, kBitmapHeaderSize + uint64(header.dataSize)));
+	uint8 bytes[kBitmapHeaderSize];
+	bitmap_header_to_bytes(header, bytes);
+	return write_exactly(out, bytes, sizeof bytes);
 }

@@ -3,7 +3,13 @@
 // integer value.
 #pragma once
 
+#include "../support/position_io.h"
 #include "translation_defs.h"
 
 void bitmap_header_to_bytes(const TranslatorBitmap& header, uint8 bytes[kBitmapHeaderSize]);
 TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize]);
+
+// The start of every bitmap stream a translator writes: the output is
+// sized once, to 32 + dataSize, before the header goes out. A failure is
+// reported as the support kit's exact writes report it.
+status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out);

@@ -44,17 +44,6 @@ void request_rgb32(png_structp png, png_infop info)
 	png_set_filler(png, 0, PNG_FILLER_AFTER);
 }
 
-// The output is sized once, before the header goes out.
-status_t begin_bitmap(const TranslatorBitmap& header, BPositionIO* out)
-{
-	status_t status = set_output_size(out, kBitmapHeaderSize + uint64(header.dataSize));
-	if (status != B_OK)
-		return status;
-	uint8 bytes[kBitmapHeaderSize];
-	bitmap_header_to_bytes(header, bytes);
-	return write_exactly(out, bytes, sizeof bytes);
-}
-
 }  // namespace
 
 status_t DecodePNG(BPositionIO* in, BPositionIO* out)
@@ -98,7 +87,7 @@ status_t DecodePNG(BPositionIO* in, BPositionIO* out)
 	header.rowBytes = uint32(rowBytes);
 	header.colors = B_RGB32;
 	header.dataSize = uint32(dataSize);
-	status_t status = begin_bitmap(header, out);
+	status_t status = begin_bitmap_stream(header, out);
 	if (status != B_OK)
 		context.Fail(png, status);
 
