@@ -1,0 +1,308 @@
+// The gdk-pixbuf loader of MAKI and MAG images. It decodes and encodes
+// only through the translator add-on (see ../common), so that every GTK
+// program reads exactly what the add-on reads: whole files, and files fed
+// piece by piece as viewers load them. Saving writes MAG, with the option
+// "colors" ("16" or "256").
+#define GDK_PIXBUF_ENABLE_BACKEND
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk-pixbuf/gdk-pixbuf-io.h>
+#undef GDK_PIXBUF_ENABLE_BACKEND
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/addon_roster.h"
+#include "../common/picture_codec.h"
+
+namespace {
+
+const TranslatorRoster* roster_or_error(GError** error)
+{
+	std::string problem;
+	const TranslatorRoster* roster
+		= addon_roster({HG_TRANSLATORS_FROM_MODULE, HG_BUILD_TRANSLATORS_FROM_MODULE}, &problem);
+	if (roster == nullptr)
+		g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_FAILED, "%s", problem.c_str());
+	return roster;
+}
+
+void set_failure(GError** error, const LoaderFailure& failure)
+{
+	GdkPixbufError code = GDK_PIXBUF_ERROR_FAILED;
+	switch (failure.kind) {
+		case FailureKind::kNotAPicture:
+			code = GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
+			break;
+		case FailureKind::kDamaged:
+			code = GDK_PIXBUF_ERROR_CORRUPT_IMAGE;
+			break;
+		case FailureKind::kTooLarge:
+		case FailureKind::kNoMemory:
+			code = GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
+			break;
+		case FailureKind::kNotWritten:
+			code = GDK_PIXBUF_ERROR_FAILED;
+			break;
+	}
+	g_set_error(error, GDK_PIXBUF_ERROR, code, "%s", failure.text.c_str());
+}
+
+// Makes the pixbuf when the size is known, or fills one made before.
+class PixbufMaker : public PictureMaker {
+public:
+	explicit PixbufMaker(GdkPixbuf* made = nullptr) : fPixbuf(made) {}
+	~PixbufMaker() override
+	{
+		if (fPixbuf)
+			g_object_unref(fPixbuf);
+	}
+
+	status_t Prepare(uint32 width, uint32 height, RgbPicture* picture) override
+	{
+		if (fPixbuf == nullptr)
+			fPixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, int(width), int(height));
+		if (fPixbuf == nullptr)
+			return B_NO_MEMORY;
+		if (uint32(gdk_pixbuf_get_width(fPixbuf)) != width
+			|| uint32(gdk_pixbuf_get_height(fPixbuf)) != height)
+			return B_BAD_VALUE;
+		picture->pixels = gdk_pixbuf_get_pixels(fPixbuf);
+		picture->stride = size_t(gdk_pixbuf_get_rowstride(fPixbuf));
+		return B_OK;
+	}
+
+	// The caller's reference.
+	GdkPixbuf* Take()
+	{
+		GdkPixbuf* pixbuf = fPixbuf;
+		fPixbuf = nullptr;
+		return pixbuf;
+	}
+
+private:
+	GdkPixbuf* fPixbuf;
+};
+
+GdkPixbuf* load_whole_file(FILE* file, GError** error)
+{
+	const TranslatorRoster* roster = roster_or_error(error);
+	if (roster == nullptr)
+		return nullptr;
+	std::vector<uint8> data;
+	uint8 chunk[65536];
+	while (size_t count = std::fread(chunk, 1, sizeof chunk, file))
+		data.insert(data.end(), chunk, chunk + count);
+	if (std::ferror(file)) {
+		g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_FAILED, "the file could not be read");
+		return nullptr;
+	}
+	PixbufMaker maker;
+	if (auto failure = decode_picture(*roster, data.data(), data.size(), maker)) {
+		set_failure(error, *failure);
+		return nullptr;
+	}
+	return maker.Take();
+}
+
+// A file fed piece by piece. The add-on decodes whole files, so the
+// pieces are kept; the headers at the front tell the size (and the host
+// gets its empty pixbuf) as soon as they are there, and the pixels come
+// when the last piece has.
+struct Progressive {
+	GdkPixbufModuleSizeFunc sizeFunc;
+	GdkPixbufModulePreparedFunc preparedFunc;
+	GdkPixbufModuleUpdatedFunc updatedFunc;
+	gpointer userData;
+	const TranslatorRoster* roster;
+	std::vector<uint8> data;
+	// The headers are looked for again only when the data has doubled, so
+	// a long comment costs no more than reading it twice.
+	size_t nextProbe = 64;
+	bool sized = false;
+	bool declined = false;  // the host asked for the size only
+	GdkPixbuf* pixbuf = nullptr;
+
+	~Progressive()
+	{
+		if (pixbuf)
+			g_object_unref(pixbuf);
+	}
+
+	// Tells the host the size and hands it the pixbuf to come.
+	bool Size(const PictureProbe& probe, GError** error)
+	{
+		sized = true;
+		int width = int(probe.width);
+		int height = int(probe.height);
+		if (sizeFunc) {
+			sizeFunc(&width, &height, userData);
+			if (width == 0 || height == 0) {
+				declined = true;
+				return true;
+			}
+		}
+		pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, int(probe.width), int(probe.height));
+		if (pixbuf == nullptr) {
+			set_failure(error, {FailureKind::kNoMemory, failure_text(FailureKind::kNoMemory)});
+			return false;
+		}
+		gdk_pixbuf_fill(pixbuf, 0);
+		if (preparedFunc)
+			preparedFunc(pixbuf, nullptr, userData);
+		return true;
+	}
+
+	bool Probe(GError** error)
+	{
+		PictureProbe probe = probe_picture(*roster, data.data(), data.size());
+		if (probe.failure) {
+			set_failure(error, *probe.failure);
+			return false;
+		}
+		if (!probe.known)
+			return true;
+		return Size(probe, error);
+	}
+};
+
+gpointer begin_load(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc preparedFunc,
+	GdkPixbufModuleUpdatedFunc updatedFunc, gpointer userData, GError** error)
+{
+	const TranslatorRoster* roster = roster_or_error(error);
+	if (roster == nullptr)
+		return nullptr;
+	return new Progressive{sizeFunc, preparedFunc, updatedFunc, userData, roster, {}};
+}
+
+gboolean load_increment(gpointer context, const guchar* buffer, guint size, GError** error)
+{
+	auto* progressive = static_cast<Progressive*>(context);
+	progressive->data.insert(progressive->data.end(), buffer, buffer + size);
+	if (progressive->sized || progressive->data.size() < progressive->nextProbe)
+		return TRUE;
+	progressive->nextProbe = 2 * progressive->data.size();
+	return progressive->Probe(error);
+}
+
+gboolean stop_load(gpointer context, GError** error)
+{
+	std::unique_ptr<Progressive> progressive(static_cast<Progressive*>(context));
+	if (!progressive->sized && !progressive->Probe(error))
+		return FALSE;
+	if (progressive->declined)
+		return TRUE;
+	PixbufMaker maker(progressive->pixbuf ? GDK_PIXBUF(g_object_ref(progressive->pixbuf)) : nullptr);
+	const std::vector<uint8>& data = progressive->data;
+	if (auto failure = decode_picture(*progressive->roster, data.data(), data.size(), maker)) {
+		set_failure(error, *failure);
+		return FALSE;
+	}
+	GdkPixbuf* pixbuf = maker.Take();
+	if (progressive->pixbuf == nullptr && progressive->preparedFunc)
+		progressive->preparedFunc(pixbuf, nullptr, progressive->userData);
+	if (progressive->updatedFunc)
+		progressive->updatedFunc(pixbuf, 0, 0, gdk_pixbuf_get_width(pixbuf),
+			gdk_pixbuf_get_height(pixbuf), progressive->userData);
+	g_object_unref(pixbuf);
+	return TRUE;
+}
+
+constexpr const char* kColoursOption = "colors";
+
+gboolean save_to_callback(GdkPixbufSaveFunc saveFunc, gpointer userData, GdkPixbuf* pixbuf,
+	gchar** keys, gchar** values, GError** error)
+{
+	int colours = kDefaultMAGColours;
+	for (size_t i = 0; keys && keys[i]; i++) {
+		if (std::strcmp(keys[i], kColoursOption) != 0) {
+			g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_BAD_OPTION,
+				"MAG files take only the option \"%s\", not \"%s\"", kColoursOption, keys[i]);
+			return FALSE;
+		}
+		if (std::strcmp(values[i], "16") != 0 && std::strcmp(values[i], "256") != 0) {
+			g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_BAD_OPTION,
+				"\"%s\" is 16 or 256, not \"%s\"", kColoursOption, values[i]);
+			return FALSE;
+		}
+		colours = std::atoi(values[i]);
+	}
+	const TranslatorRoster* roster = roster_or_error(error);
+	if (roster == nullptr)
+		return FALSE;
+	RgbSource source;
+	source.pixels = gdk_pixbuf_read_pixels(pixbuf);
+	source.stride = size_t(gdk_pixbuf_get_rowstride(pixbuf));
+	source.width = uint32(gdk_pixbuf_get_width(pixbuf));
+	source.height = uint32(gdk_pixbuf_get_height(pixbuf));
+	source.channels = unsigned(gdk_pixbuf_get_n_channels(pixbuf));
+	if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || source.channels < 3) {
+		g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNSUPPORTED_OPERATION,
+			"only pixbufs of 8-bit RGB samples are written as MAG");
+		return FALSE;
+	}
+	std::vector<uint8> file;
+	if (auto failure = encode_mag(*roster, source, colours, &file)) {
+		set_failure(error, *failure);
+		return FALSE;
+	}
+	return saveFunc(reinterpret_cast<const gchar*>(file.data()), file.size(), error, userData);
+}
+
+gboolean write_to_file(const gchar* buffer, gsize count, GError** error, gpointer file)
+{
+	if (std::fwrite(buffer, 1, count, static_cast<FILE*>(file)) == count)
+		return TRUE;
+	g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_FAILED, "the MAG file could not be written");
+	return FALSE;
+}
+
+gboolean save(FILE* file, GdkPixbuf* pixbuf, gchar** keys, gchar** values, GError** error)
+{
+	return save_to_callback(write_to_file, file, pixbuf, keys, values, error);
+}
+
+gboolean is_save_option_supported(const gchar* key)
+{
+	return std::strcmp(key, kColoursOption) == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+G_MODULE_EXPORT void fill_vtable(GdkPixbufModule* module)
+{
+	module->load = load_whole_file;
+	module->begin_load = begin_load;
+	module->stop_load = stop_load;
+	module->load_increment = load_increment;
+	module->save = save;
+	module->save_to_callback = save_to_callback;
+	module->is_save_option_supported = is_save_option_supported;
+}
+
+G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info)
+{
+	static GdkPixbufModulePattern signatures[] = {
+		{const_cast<gchar*>("MAKI02  "), nullptr, 100},
+		{const_cast<gchar*>("MAKI01A "), nullptr, 100},
+		{const_cast<gchar*>("MAKI01B "), nullptr, 100},
+		{nullptr, nullptr, 0},
+	};
+	static const gchar* mimeTypes[] = {"image/mag", "image/maki", nullptr};
+	static const gchar* extensions[] = {"mag", "mki", nullptr};
+	info->name = const_cast<gchar*>("mag");
+	info->signature = signatures;
+	info->domain = const_cast<gchar*>("halvorengraphe");
+	info->description = const_cast<gchar*>("MAG and MAKI images");
+	info->mime_types = const_cast<gchar**>(mimeTypes);
+	info->extensions = const_cast<gchar**>(extensions);
+	info->flags = GDK_PIXBUF_FORMAT_WRITABLE | GDK_PIXBUF_FORMAT_THREADSAFE;
+	info->license = const_cast<gchar*>("other");
+}
+
+}  // extern "C"

@@ -1,0 +1,148 @@
+#include "mag_handler.h"
+
+#include <QImage>
+#include <QIODevice>
+#include <QVariant>
+
+#include <vector>
+
+#include "../common/addon_roster.h"
+#include "../common/picture_codec.h"
+
+namespace {
+
+constexpr const char* kSignatures[] = {"MAKI02  ", "MAKI01A ", "MAKI01B "};
+constexpr int kSignatureSize = 8;
+const QByteArray kSubTypes[] = {"16", "256"};
+
+const TranslatorRoster* roster_or_warning()
+{
+	std::string problem;
+	const TranslatorRoster* roster
+		= addon_roster({HG_TRANSLATORS_FROM_MODULE, HG_BUILD_TRANSLATORS_FROM_MODULE}, &problem);
+	if (roster == nullptr)
+		qWarning("MAG plugin: %s", problem.c_str());
+	return roster;
+}
+
+class QImageMaker : public PictureMaker {
+public:
+	explicit QImageMaker(QImage* image) : fImage(image) {}
+
+	status_t Prepare(uint32 width, uint32 height, RgbPicture* picture) override
+	{
+		*fImage = QImage(int(width), int(height), QImage::Format_RGB888);
+		if (fImage->isNull())
+			return B_NO_MEMORY;
+		picture->pixels = fImage->bits();
+		picture->stride = size_t(fImage->bytesPerLine());
+		return B_OK;
+	}
+
+private:
+	QImage* fImage;
+};
+
+PictureProbe probe(QIODevice* device)
+{
+	const TranslatorRoster* roster = roster_or_warning();
+	if (roster == nullptr)
+		return {};
+	// The headers are at the front, after a comment of any length.
+	const QByteArray head = device->peek(device->isSequential() ? 65536 : device->size());
+	return probe_picture(*roster, reinterpret_cast<const uint8*>(head.constData()),
+		size_t(head.size()));
+}
+
+}  // namespace
+
+bool MAGHandler::canRead(QIODevice* device)
+{
+	const QByteArray head = device->peek(kSignatureSize);
+	for (const char* signature : kSignatures) {
+		if (head == QByteArray(signature, kSignatureSize))
+			return true;
+	}
+	return false;
+}
+
+bool MAGHandler::canRead() const
+{
+	if (device() == nullptr || !canRead(device()))
+		return false;
+	const_cast<MAGHandler*>(this)->setFormat(device()->peek(kSignatureSize) == "MAKI02  "
+		? QByteArray("mag") : QByteArray("mki"));
+	return true;
+}
+
+bool MAGHandler::read(QImage* image)
+{
+	const TranslatorRoster* roster = roster_or_warning();
+	if (roster == nullptr || device() == nullptr)
+		return false;
+	const QByteArray data = device()->readAll();
+	QImage decoded;
+	QImageMaker maker(&decoded);
+	if (auto failure = decode_picture(*roster, reinterpret_cast<const uint8*>(data.constData()),
+			size_t(data.size()), maker)) {
+		qWarning("MAG plugin: %s", failure->text.c_str());
+		return false;
+	}
+	*image = decoded;
+	return true;
+}
+
+bool MAGHandler::write(const QImage& image)
+{
+	const TranslatorRoster* roster = roster_or_warning();
+	if (roster == nullptr || device() == nullptr || image.isNull())
+		return false;
+	const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+	RgbSource source;
+	source.pixels = rgb.constBits();
+	source.stride = size_t(rgb.bytesPerLine());
+	source.width = uint32(rgb.width());
+	source.height = uint32(rgb.height());
+	source.channels = 3;
+	const int colours = fSubType.isEmpty() ? kDefaultMAGColours : fSubType.toInt();
+	std::vector<uint8> file;
+	if (auto failure = encode_mag(*roster, source, colours, &file)) {
+		qWarning("MAG plugin: %s", failure->text.c_str());
+		return false;
+	}
+	return device()->write(reinterpret_cast<const char*>(file.data()), qint64(file.size()))
+		== qint64(file.size());
+}
+
+QVariant MAGHandler::option(ImageOption option) const
+{
+	if (option == ImageFormat)
+		return QImage::Format_RGB888;
+	if (option == SupportedSubTypes)
+		return QVariant::fromValue(QList<QByteArray>(std::begin(kSubTypes), std::end(kSubTypes)));
+	if (option == SubType)
+		return fSubType;
+	if (option == Size && device() != nullptr) {
+		const PictureProbe picture = probe(device());
+		if (picture.known)
+			return QSize(int(picture.width), int(picture.height));
+	}
+	return {};
+}
+
+void MAGHandler::setOption(ImageOption option, const QVariant& value)
+{
+	if (option != SubType)
+		return;
+	const QByteArray subType = value.toByteArray();
+	for (const QByteArray& known : kSubTypes) {
+		if (subType == known)
+			fSubType = subType;
+	}
+}
+
+bool MAGHandler::supportsOption(ImageOption option) const
+{
+	return option == ImageFormat || option == Size || option == SubType
+		|| option == SupportedSubTypes;
+}

@@ -1,0 +1,71 @@
+# The gdk-pixbuf loader and the Qt plugin, tried in the libraries that load
+# them. Each suite is skipped when its loader is not built.
+set(HG_LOADER_CASES ${CMAKE_CURRENT_SOURCE_DIR}/loaders/loader_cases.cpp)
+
+# Programs of the system that load an instrumented loader need the
+# sanitizer's runtime in front of everything else.
+set(HG_FOREIGN_PRELOAD "")
+if(HG_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+	execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+		OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+	set(HG_FOREIGN_PRELOAD env LD_PRELOAD=${asan_runtime} ASAN_OPTIONS=detect_leaks=0)
+endif()
+
+# The MIME database with the two image types, as a desktop has it once
+# the package is installed: gdk-pixbuf recognises a file by its type.
+set(HG_TEST_SHARE ${CMAKE_BINARY_DIR}/test-share)
+add_custom_command(OUTPUT ${HG_TEST_SHARE}/mime/mime.cache
+	COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/desktop/halvorengraphe.xml
+		${HG_TEST_SHARE}/mime/packages/halvorengraphe.xml
+	COMMAND update-mime-database ${HG_TEST_SHARE}/mime
+	DEPENDS ${CMAKE_SOURCE_DIR}/host/desktop/halvorengraphe.xml
+	COMMENT "Making the tests' MIME database")
+add_custom_target(hg_test_mime ALL DEPENDS ${HG_TEST_SHARE}/mime/mime.cache)
+
+function(hg_loader_suite name source)
+	add_executable(${name} ${source} ${HG_LOADER_CASES})
+	target_link_libraries(${name} PRIVATE hg_test_support GTest::gtest_main ${ARGN})
+	target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/loaders)
+	add_dependencies(${name} Halvorengraphe hg_test_mime)
+endfunction()
+
+if(TARGET pixbufloader-mag)
+	find_package(PkgConfig REQUIRED)
+	pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+	pkg_get_variable(GDK_PIXBUF_MODULEDIR gdk-pixbuf-2.0 gdk_pixbuf_moduledir)
+	pkg_get_variable(GDK_PIXBUF_QUERY_LOADERS gdk-pixbuf-2.0 gdk_pixbuf_query_loaders)
+	# A loaders cache of the system's loaders and ours, so that ours has to
+	# win recognition among them.
+	file(GLOB system_loaders ${GDK_PIXBUF_MODULEDIR}/*.so)
+	set(HG_PIXBUF_CACHE ${CMAKE_BINARY_DIR}/loaders/gdk-pixbuf/loaders.cache)
+	add_custom_command(OUTPUT ${HG_PIXBUF_CACHE}
+		COMMAND ${HG_FOREIGN_PRELOAD} ${GDK_PIXBUF_QUERY_LOADERS} ${system_loaders}
+			$<TARGET_FILE:pixbufloader-mag> > ${HG_PIXBUF_CACHE}
+		DEPENDS pixbufloader-mag
+		COMMENT "Making the tests' gdk-pixbuf loaders cache")
+	add_custom_target(hg_pixbuf_cache ALL DEPENDS ${HG_PIXBUF_CACHE})
+
+	hg_loader_suite(hg_gdk_pixbuf_tests loaders/gdk_pixbuf_loader_test.cpp PkgConfig::GDK_PIXBUF)
+	add_dependencies(hg_gdk_pixbuf_tests hg_pixbuf_cache)
+	# The suite names its own loaders cache and MIME database.
+	target_compile_definitions(hg_gdk_pixbuf_tests PRIVATE
+		HG_PIXBUF_CACHE="${HG_PIXBUF_CACHE}" HG_TEST_SHARE="${HG_TEST_SHARE}")
+	gtest_discover_tests(hg_gdk_pixbuf_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+		"${HG_TEST_ENVIRONMENT}")
+else()
+	add_test(NAME GdkPixbufLoader.NotBuilt COMMAND sh -c "echo 'skipped: HG_GDK_PIXBUF_LOADER is OFF'; exit 77")
+	set_tests_properties(GdkPixbufLoader.NotBuilt PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
+if(TARGET halvorengraphe-mag)
+	find_package(Qt5 REQUIRED COMPONENTS Gui)
+	hg_loader_suite(hg_qt_plugin_tests loaders/qt_plugin_test.cpp Qt5::Gui)
+	add_dependencies(hg_qt_plugin_tests halvorengraphe-mag)
+	target_compile_definitions(hg_qt_plugin_tests PRIVATE
+		HG_QT_PLUGINS="${CMAKE_BINARY_DIR}/loaders/qt")
+	gtest_discover_tests(hg_qt_plugin_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+		"${HG_TEST_ENVIRONMENT}")
+else()
+	add_test(NAME QtPlugin.NotBuilt COMMAND sh -c "echo 'skipped: HG_QT_PLUGIN is OFF'; exit 77")
+	set_tests_properties(QtPlugin.NotBuilt PROPERTIES SKIP_RETURN_CODE 77)
+endif()

@@ -1,0 +1,253 @@
+// The gdk-pixbuf loader as GTK programs use it: gdk-pixbuf finds it
+// through a loaders cache made for the tests (GDK_PIXBUF_MODULE_FILE),
+// recognises the files by content through a MIME database that knows the
+// two types (XDG_DATA_DIRS), and must give exactly the add-on's pixels, whole or
+// fed piece by piece, and a GError for every broken file.
+#include <gtest/gtest.h>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdlib>
+
+#include "loader_cases.h"
+
+namespace {
+
+// gdk-pixbuf reads both variables once, when it first loads an image.
+[[maybe_unused]] const bool kEnvironment = [] {
+	::setenv("GDK_PIXBUF_MODULE_FILE", HG_PIXBUF_CACHE, 1);
+	::setenv("XDG_DATA_DIRS", HG_TEST_SHARE ":/usr/share", 1);
+	return true;
+}();
+
+struct PixbufResult {
+	GdkPixbuf* pixbuf = nullptr;
+	GError* error = nullptr;
+	bool failedWhileFed = false;  // a write failed before the last piece
+
+	~PixbufResult()
+	{
+		if (pixbuf)
+			g_object_unref(pixbuf);
+		if (error)
+			g_error_free(error);
+	}
+};
+
+RgbImage pixels_of(GdkPixbuf* pixbuf)
+{
+	return packed_rgb(gdk_pixbuf_read_pixels(pixbuf), size_t(gdk_pixbuf_get_rowstride(pixbuf)),
+		uint32(gdk_pixbuf_get_width(pixbuf)), uint32(gdk_pixbuf_get_height(pixbuf)),
+		unsigned(gdk_pixbuf_get_n_channels(pixbuf)));
+}
+
+void expect_same(const RgbImage& seen, const RgbImage& expected)
+{
+	ASSERT_EQ(seen.width, expected.width);
+	ASSERT_EQ(seen.height, expected.height);
+	EXPECT_TRUE(seen.rows == expected.rows) << "pixels differ";
+}
+
+void load_whole(const std::string& path, PixbufResult* result)
+{
+	result->pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &result->error);
+}
+
+// Fed in pieces of chunk bytes to a loader that learns the type by content
+// (from the first 4 kB, which it holds back until then), or is told it.
+void load_in_pieces(const std::vector<uint8>& file, size_t chunk, PixbufResult* result,
+	const char* mimeType = nullptr)
+{
+	GdkPixbufLoader* loader = mimeType ? gdk_pixbuf_loader_new_with_mime_type(mimeType, nullptr)
+		: gdk_pixbuf_loader_new();
+	bool fine = true;
+	for (size_t at = 0; fine && at < file.size(); at += chunk) {
+		fine = gdk_pixbuf_loader_write(loader, file.data() + at, std::min(chunk, file.size() - at),
+			&result->error);
+		result->failedWhileFed = !fine && at + chunk < file.size();
+	}
+	if (fine && gdk_pixbuf_loader_close(loader, &result->error)) {
+		result->pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+		g_object_ref(result->pixbuf);
+	} else if (fine == false) {
+		gdk_pixbuf_loader_close(loader, nullptr);
+	}
+	g_object_unref(loader);
+}
+
+RgbImage saved_and_read_back(const RgbImage& picture, const char* colours, std::vector<uint8>* file)
+{
+	GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(picture.rows.data(), GDK_COLORSPACE_RGB, FALSE, 8,
+		int(picture.width), int(picture.height), int(picture.width * 3), nullptr, nullptr);
+	gchar* buffer = nullptr;
+	gsize size = 0;
+	GError* error = nullptr;
+	const gboolean saved = colours
+		? gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "mag", &error, "colors", colours, nullptr)
+		: gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "mag", &error, nullptr);
+	g_object_unref(pixbuf);
+	EXPECT_TRUE(saved) << (error ? error->message : "");
+	if (!saved) {
+		g_clear_error(&error);
+		return {};
+	}
+	file->assign(buffer, buffer + size);
+	g_free(buffer);
+	PixbufResult back;
+	load_in_pieces(*file, 4096, &back);
+	EXPECT_NE(back.pixbuf, nullptr) << (back.error ? back.error->message : "");
+	return back.pixbuf ? pixels_of(back.pixbuf) : RgbImage{};
+}
+
+}  // namespace
+
+TEST(GdkPixbufLoader, EveryPictureByContentAsTheAddOnDecodesIt)
+{
+	const std::vector<LoaderCase> pictures = every_picture();
+	ASSERT_FALSE(pictures.empty());
+	for (const LoaderCase& picture : pictures) {
+		SCOPED_TRACE(picture.name);
+		const RgbImage expected = addon_decoding(picture.file);
+		ASSERT_GT(expected.width, 0u);
+		const std::string path = file_without_extension(picture.name, picture.file);
+
+		gint width = 0, height = 0;
+		GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
+		ASSERT_NE(format, nullptr) << "not recognised by content";
+		gchar* name = gdk_pixbuf_format_get_name(format);
+		EXPECT_STREQ(name, "mag");
+		g_free(name);
+		EXPECT_EQ(uint32(width), expected.width);
+		EXPECT_EQ(uint32(height), expected.height);
+
+		PixbufResult whole;
+		load_whole(path, &whole);
+		ASSERT_NE(whole.pixbuf, nullptr) << whole.error->message;
+		EXPECT_EQ(gdk_pixbuf_get_n_channels(whole.pixbuf), 3);
+		EXPECT_FALSE(gdk_pixbuf_get_has_alpha(whole.pixbuf));
+		expect_same(pixels_of(whole.pixbuf), expected);
+
+		for (size_t chunk : {size_t(7), size_t(4096)}) {
+			PixbufResult pieces;
+			load_in_pieces(picture.file, chunk, &pieces);
+			ASSERT_NE(pieces.pixbuf, nullptr) << pieces.error->message;
+			expect_same(pixels_of(pieces.pixbuf), expected);
+		}
+	}
+}
+
+TEST(GdkPixbufLoader, BrokenFilesGiveAnErrorAndNoPicture)
+{
+	for (const BrokenCase& broken : broken_pictures()) {
+		SCOPED_TRACE(broken.name);
+		PixbufResult whole;
+		load_whole(file_without_extension(broken.name, broken.file), &whole);
+		EXPECT_EQ(whole.pixbuf, nullptr);
+		ASSERT_NE(whole.error, nullptr);
+		EXPECT_EQ(whole.error->domain, GDK_PIXBUF_ERROR);
+
+		PixbufResult pieces;
+		load_in_pieces(broken.file, 16, &pieces);
+		EXPECT_EQ(pieces.pixbuf, nullptr);
+		ASSERT_NE(pieces.error, nullptr);
+		EXPECT_EQ(pieces.error->domain, GDK_PIXBUF_ERROR);
+		if (broken.claim == Claim::kBeyondTheCeiling) {
+			EXPECT_EQ(whole.error->code, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY) << whole.error->message;
+		}
+		// A huge claim is refused as soon as the headers are in, not after
+		// the whole file.
+		PixbufResult typed;
+		load_in_pieces(broken.file, 16, &typed, "image/mag");
+		EXPECT_EQ(typed.pixbuf, nullptr);
+		EXPECT_NE(typed.error, nullptr);
+		if (broken.claim != Claim::kOrdinary) {
+			EXPECT_TRUE(typed.failedWhileFed);
+		}
+	}
+}
+
+TEST(GdkPixbufLoader, HugeClaimsCostLittleMemory)
+{
+	for (const BrokenCase& broken : broken_pictures()) {
+		if (broken.claim == Claim::kOrdinary)
+			continue;
+		SCOPED_TRACE(broken.name);
+		const long kilobytes = peak_kilobytes_of(
+			[](const std::vector<uint8>& file) {
+				PixbufResult whole;
+				load_whole(file_without_extension("huge", file), &whole);
+				PixbufResult pieces;
+				load_in_pieces(file, 16, &pieces);
+			},
+			broken.file);
+		EXPECT_LT(kilobytes, 200 * 1024);
+	}
+}
+
+TEST(GdkPixbufLoader, SavesMAGThatReadsBackEqual)
+{
+	struct Case {
+		const char* name;
+		uint32 colours;         // in the picture
+		const char* option;     // "colors", or none
+		int fileColours;        // the colours the file says it has
+		bool exact;
+	};
+	const Case cases[] = {
+		{"12 colours", 12, nullptr, 16, true},
+		{"200 colours", 200, nullptr, 256, true},
+		{"200 colours asked for 256", 200, "256", 256, true},
+		{"200 colours asked for 16", 200, "16", 16, false},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		const RgbImage picture = drawn_picture(61, 37, test.colours);
+		std::vector<uint8> file;
+		const RgbImage back = saved_and_read_back(picture, test.option, &file);
+		EXPECT_EQ(mag_file_colours(file), test.fileColours);
+		ASSERT_EQ(back.width, picture.width);
+		ASSERT_EQ(back.height, picture.height);
+		if (test.exact) {
+			EXPECT_TRUE(back.rows == picture.rows);
+		} else {
+			EXPECT_LE(count_colours(back), 16u);
+		}
+		EXPECT_TRUE(addon_decoding(file).rows == back.rows);
+	}
+}
+
+TEST(GdkPixbufLoader, RefusesUnknownSaveOptions)
+{
+	GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 8, 8);
+	gdk_pixbuf_fill(pixbuf, 0x336699ff);
+	struct Case {
+		const char* key;
+		const char* value;
+	};
+	for (const Case& option : {Case{"colors", "12"}, Case{"quality", "90"}}) {
+		SCOPED_TRACE(option.key);
+		gchar* buffer = nullptr;
+		gsize size = 0;
+		GError* error = nullptr;
+		EXPECT_FALSE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "mag", &error, option.key,
+			option.value, nullptr));
+		ASSERT_NE(error, nullptr);
+		EXPECT_EQ(error->code, GDK_PIXBUF_ERROR_BAD_OPTION);
+		g_clear_error(&error);
+	}
+	// A picture with alpha is written without it.
+	GError* error = nullptr;
+	const std::string path = file_without_extension("with alpha", {}) + ".mag";
+	EXPECT_TRUE(gdk_pixbuf_save(pixbuf, path.c_str(), "mag", &error, nullptr));
+	GdkPixbuf* back = gdk_pixbuf_new_from_file(path.c_str(), &error);
+	ASSERT_NE(back, nullptr) << error->message;
+	EXPECT_EQ(count_colours(pixels_of(back)), 1u);
+	const uint8* first = gdk_pixbuf_read_pixels(back);
+	EXPECT_EQ(first[0], 0x33);
+	EXPECT_EQ(first[1], 0x66);
+	EXPECT_EQ(first[2], 0x99);
+	EXPECT_TRUE(gdk_pixbuf_format_is_save_option_supported(
+		gdk_pixbuf_get_file_info(path.c_str(), nullptr, nullptr), "colors"));
+	g_object_unref(back);
+	g_object_unref(pixbuf);
+}

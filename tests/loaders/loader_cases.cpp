@@ -1,0 +1,206 @@
+#include "loader_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kits/support/byte_order.h"
+#include "kits/support/position_io.h"
+#include "kits/translation/bitmap_header.h"
+#include "kits/translation/translator_roster.h"
+#include "support/mag_encoder.h"
+#include "support/maki_encoder.h"
+#include "support/translation_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const TranslatorRoster& addon()
+{
+	static TranslatorRoster* roster = [] {
+		auto* loaded = new TranslatorRoster;
+		EXPECT_EQ(loaded->AddTranslator(HG_ADDON_PATH), B_OK);
+		return loaded;
+	}();
+	return *roster;
+}
+
+void add_folder(std::vector<LoaderCase>* cases, const fs::path& folder)
+{
+	if (!fs::is_directory(folder))
+		return;
+	std::vector<fs::path> files;
+	for (const auto& entry : fs::directory_iterator(folder)) {
+		const std::string extension = entry.path().extension();
+		if (extension == ".mag" || extension == ".mki")
+			files.push_back(entry.path());
+	}
+	std::sort(files.begin(), files.end());
+	for (const fs::path& file : files)
+		cases->push_back({file.filename(), read_file_bytes(file)});
+}
+
+}  // namespace
+
+std::vector<LoaderCase> every_picture()
+{
+	std::vector<LoaderCase> cases;
+	add_folder(&cases, fs::path(HG_CORPUS_DIR) / "mag");
+	add_folder(&cases, fs::path(HG_CORPUS_DIR) / "made");
+	add_folder(&cases, fs::path(HG_SOURCE_DIR) / "samples");
+	return cases;
+}
+
+RgbImage addon_decoding(const std::vector<uint8>& file)
+{
+	MemoryIO in(file);
+	MemoryIO out;
+	RgbImage image;
+	if (addon().Translate(&in, nullptr, nullptr, &out, B_TRANSLATOR_BITMAP) != B_OK
+		|| out.Contents().size() < kBitmapHeaderSize)
+		return image;
+	const TranslatorBitmap header = bitmap_header_from_bytes(out.Contents().data());
+	image.width = uint32(header.bounds.right - header.bounds.left + 1);
+	image.height = uint32(header.bounds.bottom - header.bounds.top + 1);
+	const uint8* pixels = out.Contents().data() + kBitmapHeaderSize;
+	image.rows.reserve(size_t(image.width) * image.height * 3);
+	for (uint32 y = 0; y < image.height; y++) {
+		const uint8* pixel = pixels + size_t(y) * header.rowBytes;
+		for (uint32 x = 0; x < image.width; x++, pixel += 4)
+			image.rows.insert(image.rows.end(), {pixel[2], pixel[1], pixel[0]});
+	}
+	return image;
+}
+
+RgbImage packed_rgb(const uint8* pixels, size_t stride, uint32 width, uint32 height,
+	unsigned channels)
+{
+	RgbImage image{width, height, {}};
+	image.rows.reserve(size_t(width) * height * 3);
+	for (uint32 y = 0; y < height; y++) {
+		const uint8* pixel = pixels + y * stride;
+		for (uint32 x = 0; x < width; x++, pixel += channels)
+			image.rows.insert(image.rows.end(), pixel, pixel + 3);
+	}
+	return image;
+}
+
+std::vector<BrokenCase> broken_pictures()
+{
+	std::vector<BrokenCase> cases;
+	const IndexImage picture = patterned_index_image(64, 16, 16, 7);
+
+	MAGLayoutOffsets mag;
+	const std::vector<uint8> whole = encode_mag(picture, {}, &mag);
+	cases.push_back({"MAG cut in the flags", {whole.begin(), whole.begin() + mag.flagBOffset}, Claim::kOrdinary});
+	cases.push_back({"MAG cut in the pixels", {whole.begin(), whole.end() - 5}, Claim::kOrdinary});
+	cases.push_back({"MAG of the signature alone", {whole.begin(), whole.begin() + 8}, Claim::kOrdinary});
+	std::vector<uint8> beyond = whole;
+	store_le32(beyond.data() + mag.header + 24, 1u << 30);  // the pixels far beyond the end
+	cases.push_back({"MAG whose pixels lie beyond the end", beyond, Claim::kOrdinary});
+	std::vector<uint8> reversed = whole;
+	store_le16(reversed.data() + mag.header + 8, 0);   // last column before the first
+	store_le16(reversed.data() + mag.header + 4, 40);
+	cases.push_back({"MAG whose columns end before they start", reversed, Claim::kOrdinary});
+
+	MAKILayoutOffsets maki;
+	const std::vector<uint8> makiFile = encode_maki(picture, {}, &maki);
+	cases.push_back({"MAKI cut in the flags", {makiFile.begin(), makiFile.begin() + maki.flagB}, Claim::kOrdinary});
+
+	for (bool colours256 : {false, true}) {
+		MAGOptions options;
+		options.colours256 = colours256;
+		MAGLayoutOffsets parts;
+		std::vector<uint8> huge = encode_mag(picture, options, &parts);
+		store_le16(huge.data() + parts.header + 8, 65535);
+		store_le16(huge.data() + parts.header + 10, 65535);
+		cases.push_back({colours256 ? "MAG of 256 colours claiming 65535 x 65535"
+			: "MAG of 16 colours claiming 65535 x 65535", huge, Claim::kBeyondTheAddOn});
+	}
+	// 30000 x 30000 at 16 colours, whose header gives flag A the 14 MB so
+	// many rows need, though the file ends soon after.
+	std::vector<uint8> large = encode_mag(picture, {}, &mag);
+	uint8* header = large.data() + mag.header;
+	store_le16(header + 8, 29999);
+	store_le16(header + 10, 29999);
+	const uint32 flagAEnd = mag.flagAOffset + 30000u * 30000u / 64;
+	for (size_t field : {16, 24})
+		store_le32(header + field, flagAEnd);
+	for (size_t field : {20, 28})
+		store_le32(header + field, 0);
+	cases.push_back({"MAG claiming 30000 x 30000", large, Claim::kBeyondTheCeiling});
+
+	for (uint16 last : {uint16(65535), uint16(30000)}) {
+		std::vector<uint8> huge = makiFile;
+		store_be16(huge.data() + maki.header + 12, last);
+		store_be16(huge.data() + maki.header + 14, last);
+		cases.push_back({"MAKI claiming " + std::to_string(last) + " x " + std::to_string(last),
+			huge, last == 65535 ? Claim::kBeyondTheAddOn : Claim::kBeyondTheCeiling});
+	}
+	return cases;
+}
+
+RgbImage drawn_picture(uint32 width, uint32 height, uint32 colours)
+{
+	RgbImage image{width, height, {}};
+	for (uint32 y = 0; y < height; y++) {
+		for (uint32 x = 0; x < width; x++) {
+			const uint32 colour = (x * 7 + y * 3 + (x / 5) * (y / 3)) % colours;
+			image.rows.insert(image.rows.end(),
+				{uint8(colour * 37), uint8(255 - colour * 11), uint8(colour * colour)});
+		}
+	}
+	return image;
+}
+
+size_t count_colours(const RgbImage& image)
+{
+	std::set<uint32> colours;
+	for (size_t at = 0; at + 2 < image.rows.size(); at += 3)
+		colours.insert(uint32(image.rows[at]) << 16 | uint32(image.rows[at + 1]) << 8 | image.rows[at + 2]);
+	return colours.size();
+}
+
+int mag_file_colours(const std::vector<uint8>& file)
+{
+	auto end = std::find(file.begin(), file.end(), uint8(0x1A));
+	const size_t header = size_t(end - file.begin()) + 1;
+	if (header + 4 > file.size())
+		return 0;
+	return (file[header + 3] & 0x80) ? 256 : 16;
+}
+
+std::string file_without_extension(const std::string& name, const std::vector<uint8>& data)
+{
+	static const fs::path folder = [] {
+		std::string pattern = (fs::temp_directory_path() / "hg-loaders-XXXXXX").string();
+		return fs::path(::mkdtemp(pattern.data()));
+	}();
+	std::string plain = name;
+	std::replace(plain.begin(), plain.end(), '.', '_');
+	const fs::path path = folder / plain;
+	std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+		std::streamsize(data.size()));
+	return path;
+}
+
+long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vector<uint8>& file)
+{
+	const pid_t child = ::fork();
+	if (child == 0) {
+		work(file);
+		::_exit(0);
+	}
+	int status = 0;
+	rusage usage{};
+	EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	return usage.ru_maxrss;
+}

@@ -1,0 +1,57 @@
+// The pictures both loader suites read, what the add-on itself makes of
+// each, and the broken files that must fail.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kits/support/support_defs.h"
+
+// Rows of red, green, blue bytes, packed.
+struct RgbImage {
+	uint32 width = 0, height = 0;
+	std::vector<uint8> rows;
+};
+
+struct LoaderCase {
+	std::string name;
+	std::vector<uint8> file;
+};
+
+// Every corpus file (when the corpus is there) and every sample.
+std::vector<LoaderCase> every_picture();
+
+// The picture as the add-on decodes it, loaded from its file through the
+// roster as the loaders load it.
+RgbImage addon_decoding(const std::vector<uint8>& file);
+
+// Rows of stride bytes with channels bytes a pixel, packed as RGB.
+RgbImage packed_rgb(const uint8* pixels, size_t stride, uint32 width, uint32 height,
+	unsigned channels);
+
+// Tiny files may claim huge pictures: 65535 x 65535, beyond what the
+// add-on decodes at all, or 30000 x 30000, which it would decode but the
+// loaders' pixel ceiling refuses.
+enum class Claim { kOrdinary, kBeyondTheAddOn, kBeyondTheCeiling };
+
+struct BrokenCase {
+	std::string name;
+	std::vector<uint8> file;
+	Claim claim;
+};
+
+std::vector<BrokenCase> broken_pictures();
+
+// A picture of few colours (written exactly at 16 or 256) or of many.
+RgbImage drawn_picture(uint32 width, uint32 height, uint32 colours);
+size_t count_colours(const RgbImage& image);
+
+// The colours a MAG file says it holds (16 or 256), from its header.
+int mag_file_colours(const std::vector<uint8>& file);
+
+// Writes data to a new file of that name in a fresh folder of the test's
+// own, with no extension to go by; returns its path.
+std::string file_without_extension(const std::string& name, const std::vector<uint8>& data);
+
+// The largest resident size, in kilobytes, of a child process that ran work.
+long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vector<uint8>& file);

@@ -1,0 +1,140 @@
+// The Qt image-format plugin as Qt programs use it: Qt finds it through
+// QT_PLUGIN_PATH, QImageReader recognises the files by content, and the
+// pictures must be exactly the add-on's; a picture written as MAG through
+// QImageWriter reads back equal.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cstdlib>
+
+#include "loader_cases.h"
+
+namespace {
+
+// Qt reads both variables once, when it first looks for plugins.
+[[maybe_unused]] const bool kEnvironment = [] {
+	::setenv("QT_PLUGIN_PATH", HG_QT_PLUGINS, 1);
+	::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+	return true;
+}();
+
+RgbImage pixels_of(const QImage& image)
+{
+	const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+	return packed_rgb(rgb.constBits(), size_t(rgb.bytesPerLine()), uint32(rgb.width()),
+		uint32(rgb.height()), 3);
+}
+
+QImage image_of(const RgbImage& picture)
+{
+	QImage image(picture.rows.data(), int(picture.width), int(picture.height),
+		int(picture.width * 3), QImage::Format_RGB888);
+	return image.copy();
+}
+
+QByteArray bytes_of(const std::vector<uint8>& file)
+{
+	return QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size()));
+}
+
+}  // namespace
+
+TEST(QtPlugin, EveryPictureByContentAsTheAddOnDecodesIt)
+{
+	const std::vector<LoaderCase> pictures = every_picture();
+	ASSERT_FALSE(pictures.empty());
+	for (const LoaderCase& picture : pictures) {
+		SCOPED_TRACE(picture.name);
+		const RgbImage expected = addon_decoding(picture.file);
+		ASSERT_GT(expected.width, 0u);
+
+		QImageReader reader(QString::fromStdString(file_without_extension(picture.name, picture.file)));
+		ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
+		EXPECT_EQ(reader.format(), picture.name.find(".mki") != std::string::npos ? "mki" : "mag");
+		EXPECT_EQ(reader.size(), QSize(int(expected.width), int(expected.height)));
+		const QImage image = reader.read();
+		ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+		const RgbImage seen = pixels_of(image);
+		ASSERT_EQ(seen.width, expected.width);
+		ASSERT_EQ(seen.height, expected.height);
+		EXPECT_TRUE(seen.rows == expected.rows) << "pixels differ";
+	}
+}
+
+TEST(QtPlugin, BrokenFilesGiveNoPicture)
+{
+	for (const BrokenCase& broken : broken_pictures()) {
+		SCOPED_TRACE(broken.name);
+		QByteArray data = bytes_of(broken.file);
+		QBuffer buffer(&data);
+		buffer.open(QIODevice::ReadOnly);
+		QImageReader reader(&buffer);
+		QImage image;
+		EXPECT_FALSE(reader.read(&image));
+		EXPECT_TRUE(image.isNull());
+	}
+}
+
+TEST(QtPlugin, HugeClaimsCostLittleMemory)
+{
+	for (const BrokenCase& broken : broken_pictures()) {
+		if (broken.claim == Claim::kOrdinary)
+			continue;
+		SCOPED_TRACE(broken.name);
+		const long kilobytes = peak_kilobytes_of(
+			[](const std::vector<uint8>& file) {
+				QByteArray data = bytes_of(file);
+				QBuffer buffer(&data);
+				buffer.open(QIODevice::ReadOnly);
+				QImageReader(&buffer).read();
+			},
+			broken.file);
+		EXPECT_LT(kilobytes, 200 * 1024);
+	}
+}
+
+TEST(QtPlugin, WritesMAGThatReadsBackEqual)
+{
+	struct Case {
+		const char* name;
+		uint32 colours;      // in the picture
+		QByteArray subType;  // "16", "256" or none
+		int fileColours;     // the colours the file says it has
+		bool exact;
+	};
+	const Case cases[] = {
+		{"12 colours", 12, {}, 16, true},
+		{"200 colours", 200, {}, 256, true},
+		{"200 colours asked for 256", 200, "256", 256, true},
+		{"200 colours asked for 16", 200, "16", 16, false},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		const RgbImage picture = drawn_picture(61, 37, test.colours);
+		QByteArray data;
+		QBuffer buffer(&data);
+		buffer.open(QIODevice::WriteOnly);
+		QImageWriter writer(&buffer, "mag");
+		EXPECT_TRUE(writer.supportedSubTypes().contains("16"));
+		if (!test.subType.isEmpty())
+			writer.setSubType(test.subType);
+		ASSERT_TRUE(writer.write(image_of(picture))) << writer.errorString().toStdString();
+		buffer.close();
+		const std::vector<uint8> file(data.begin(), data.end());
+		EXPECT_EQ(mag_file_colours(file), test.fileColours);
+
+		const RgbImage back = pixels_of(QImage::fromData(data));
+		ASSERT_EQ(back.width, picture.width);
+		ASSERT_EQ(back.height, picture.height);
+		if (test.exact) {
+			EXPECT_TRUE(back.rows == picture.rows);
+		} else {
+			EXPECT_LE(count_colours(back), 16u);
+		}
+		EXPECT_TRUE(addon_decoding(file).rows == back.rows);
+	}
+}
