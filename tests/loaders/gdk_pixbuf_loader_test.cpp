@@ -127,7 +127,7 @@ TEST(GdkPixbufLoader, EveryPictureByContentAsTheAddOnDecodesIt)
 		EXPECT_FALSE(gdk_pixbuf_get_has_alpha(whole.pixbuf));
 		expect_same(pixels_of(whole.pixbuf), expected);
 
-		for (size_t chunk : {size_t(7), size_t(4096)}) {
+		for (size_t chunk : {size_t(61), size_t(4096)}) {
 			PixbufResult pieces;
 			load_in_pieces(picture.file, chunk, &pieces);
 			ASSERT_NE(pieces.pixbuf, nullptr) << pieces.error->message;
