@@ -12,6 +12,7 @@ build_packages=(
 	libpng-dev libcli11-dev nlohmann-json3-dev
 	libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
 	shared-mime-info bash-completion
+	libgdk-pixbuf-2.0-dev qtbase5-dev
 )
 test_packages=(
 	clang libclang-rt-14-dev llvm

@@ -172,6 +172,8 @@ TEST(GdkPixbufLoader, HugeClaimsCostLittleMemory)
 		if (broken.claim == Claim::kOrdinary)
 			continue;
 		SCOPED_TRACE(broken.name);
+		// Written here, so that the child finds the suite's folder made.
+		file_without_extension("huge", broken.file);
 		const long kilobytes = peak_kilobytes_of(
 			[](const std::vector<uint8>& file) {
 				PixbufResult whole;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -179,10 +180,14 @@ int mag_file_colours(const std::vector<uint8>& file)
 
 std::string file_without_extension(const std::string& name, const std::vector<uint8>& data)
 {
-	static const fs::path folder = [] {
+	// Removed when the suite ends (children of the memory tests end with
+	// _exit and leave it alone).
+	static fs::path folder;
+	if (folder.empty()) {
 		std::string pattern = (fs::temp_directory_path() / "hg-loaders-XXXXXX").string();
-		return fs::path(::mkdtemp(pattern.data()));
-	}();
+		folder = ::mkdtemp(pattern.data());
+		std::atexit([] { fs::remove_all(folder); });
+	}
 	std::string plain = name;
 	std::replace(plain.begin(), plain.end(), '.', '_');
 	const fs::path path = folder / plain;
