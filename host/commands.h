@@ -15,14 +15,25 @@ constexpr int kUsageError = 2;
 // Prints "translate: FILE: reason" on standard error.
 void report_failure(const std::string& file, const std::string& reason);
 
-int convert_one(const TranslatorRoster& roster, const ConversionRequest& request);
+// What convert does besides converting.
+struct ConvertOptions {
+	bool skipExisting = false;  // an output that exists is left as it is
+	std::string reportFile;     // JSON Lines, one for each input; "-" standard output
+};
+
+int convert_one(const TranslatorRoster& roster, const ConversionRequest& request,
+	const ConvertOptions& options);
 
 struct BatchRequest {
 	std::vector<std::string> inputs;
+	std::string listFile;  // more inputs, listed in a file; "-" standard input
+	char listSeparator = '\n';
 	std::string folder;
 	ImageType type;
 	uint32 fit = 0;
+	uint32 scale = 1;
 	unsigned jobs = 1;
+	ConvertOptions options;
 };
 
 int convert_batch(const TranslatorRoster& roster, const BatchRequest& request);

@@ -13,6 +13,7 @@
 #include "fit.h"
 #include "input_source.h"
 #include "output_file.h"
+#include "scale.h"
 #include "record_message.h"
 #include "stage_chain.h"
 
@@ -78,8 +79,11 @@ std::optional<std::string> encode(const TranslatorRoster& roster, const ImageTyp
 }  // namespace
 
 std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
-	const ImageType& type, uint32 fit, WatchedStream& output)
+	const ConversionRequest& request, WatchedStream& output, std::optional<PictureFacts>* facts)
 {
+	const ImageType& type = request.type;
+	const uint32 fit = request.fit;
+	const uint32 scale = request.scale;
 	translator_info info{};
 	status_t status = roster.Identify(&input, &info, 0);
 	if (status != B_OK)
@@ -90,7 +94,8 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	// bitmap stream or both ends agree, and the size stays as it is.
 	const bool oneStep = info.type == type.code || info.type == B_TRANSLATOR_BITMAP
 		|| type.code == B_TRANSLATOR_BITMAP;
-	if (fit == 0 && oneStep && roster.Identify(&input, &info, type.code) == B_OK) {
+	if (fit == 0 && scale <= 1 && facts == nullptr && oneStep
+		&& roster.Identify(&input, &info, type.code) == B_OK) {
 		input.Reset();
 		status = roster.Translate(&input, &info, nullptr, &output, type.code);
 		if (status != B_OK)
@@ -104,9 +109,17 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	stages.push_back([&roster](WatchedStream& in, WatchedStream& out) {
 		return decode(roster, in, out);
 	});
+	if (facts != nullptr)
+		stages.push_back([facts](WatchedStream& in, WatchedStream& out) {
+			return describe(facts, in, out);
+		});
 	if (fit != 0)
 		stages.push_back([fit](WatchedStream& in, WatchedStream& out) {
 			return shrink(fit, in, out);
+		});
+	if (scale > 1)
+		stages.push_back([scale](WatchedStream& in, WatchedStream& out) {
+			return enlarge(scale, in, out);
 		});
 	if (type.code != B_TRANSLATOR_BITMAP) {
 		// What a MAKI or MAG file records beside its pixels.
@@ -153,7 +166,7 @@ std::optional<std::string> write_to_standard_output(const MemoryIO& data)
 }  // namespace
 
 std::optional<std::string> convert_file(const TranslatorRoster& roster,
-	const ConversionRequest& request)
+	const ConversionRequest& request, std::optional<PictureFacts>* facts)
 {
 	InputSource source;
 	if (auto failure = source.Open(request.input))
@@ -163,7 +176,7 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 		// Held back until complete, so that a failure sends nothing on.
 		MemoryIO data;
 		WatchedStream output(&data);
-		if (auto failure = translate_into(roster, source.Stream(), request.type, request.fit, output))
+		if (auto failure = translate_into(roster, source.Stream(), request, output, facts))
 			return failure;
 		return write_to_standard_output(data);
 	}
@@ -175,7 +188,7 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	if (int error = file.Create(destination))
 		return "cannot create " + request.output + ": " + error_text(error);
 	WatchedStream output(file.Stream());
-	if (auto failure = translate_into(roster, source.Stream(), request.type, request.fit, output))
+	if (auto failure = translate_into(roster, source.Stream(), request, output, facts))
 		return failure;
 	if (int error = file.Commit())
 		return "cannot write " + request.output + ": " + error_text(error);

@@ -6,6 +6,7 @@
 
 #include "../kits/translation/translator_roster.h"
 #include "image_types.h"
+#include "picture_facts.h"
 #include "watched_stream.h"
 
 struct ConversionRequest {
@@ -13,14 +14,18 @@ struct ConversionRequest {
 	std::string output;  // a path, or "-" for standard output
 	ImageType type;
 	uint32 fit = 0;      // largest side of the result; 0 keeps the size
+	uint32 scale = 1;    // whole factor of enlargement; 1 keeps the size
 };
 
 // Converts, writing the output only when the whole translation has
-// succeeded. Returns the reason of a failure.
+// succeeded. Returns the reason of a failure. With facts, the picture as
+// read is described there.
 std::optional<std::string> convert_file(const TranslatorRoster& roster,
-	const ConversionRequest& request);
+	const ConversionRequest& request, std::optional<PictureFacts>* facts = nullptr);
 
-// Translates an identified input into a stream of the given type: in one
-// step when a translator can, otherwise through the bitmap stream.
+// Translates an identified input into a stream of the request's type: in
+// one step when a translator can and nothing is to be changed or
+// described, otherwise through the bitmap stream.
 std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
-	const ImageType& type, uint32 fit, WatchedStream& output);
+	const ConversionRequest& request, WatchedStream& output,
+	std::optional<PictureFacts>* facts = nullptr);

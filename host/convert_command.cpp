@@ -1,30 +1,77 @@
-// convert IN OUT, and convert -o FOLDER IN...
+// convert IN OUT, and convert -o FOLDER IN... [--files-from LIST]
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
+#include "batch_report.h"
 #include "commands.h"
+#include "input_list.h"
 #include "input_source.h"
+#include "output_claims.h"
 #include "progress.h"
+#include "verbosity.h"
 
 void report_failure(const std::string& file, const std::string& reason)
 {
 	std::fprintf(stderr, "translate: %s: %s\n", file.c_str(), reason.c_str());
 }
 
-int convert_one(const TranslatorRoster& roster, const ConversionRequest& request)
+namespace {
+
+enum class Outcome { kConverted, kFailed, kSkipped };
+
+// What the conversions of one command share: where they are reported.
+struct Reporting {
+	Progress& progress;
+	BatchReport& report;
+};
+
+std::string picture_text(const std::optional<PictureFacts>& picture)
 {
-	if (auto failure = convert_file(roster, request)) {
-		report_failure(request.input, *failure);
-		return kSomeFailed;
-	}
-	return kAllSucceeded;
+	if (!picture)
+		return std::string();
+	return " (" + std::to_string(picture->width) + "x" + std::to_string(picture->height) + ", "
+		+ std::to_string(picture->colours) + " colour" + (picture->colours == 1 ? "" : "s") + ")";
 }
 
-namespace {
+// Converts one input unless it already failed before (failure) or its
+// output exists and is to be kept; tells the terminal and the report.
+Outcome run_conversion(const TranslatorRoster& roster, const ConversionRequest& request,
+	std::optional<std::string> failure, const ConvertOptions& options, Reporting& reporting)
+{
+	const auto start = std::chrono::steady_clock::now();
+	struct stat status;
+	const bool skipped = !failure && options.skipExisting && request.output != "-"
+		&& ::lstat(request.output.c_str(), &status) == 0;
+	std::optional<PictureFacts> picture;
+	const bool verbose = verbosity() == Verbosity::kVerbose;
+	if (!failure && !skipped)
+		failure = convert_file(roster, request, reporting.report.IsOpen() || verbose
+			? &picture : nullptr);
+	const double milliseconds = std::chrono::duration<double, std::milli>(
+		std::chrono::steady_clock::now() - start).count();
+
+	const Outcome outcome = failure ? Outcome::kFailed
+		: skipped ? Outcome::kSkipped : Outcome::kConverted;
+	if (failure)
+		reporting.progress.Report("translate: " + request.input + ": " + *failure);
+	else if (verbose)
+		reporting.progress.Report("translate: " + request.input + ": "
+			+ (skipped ? request.output + " exists, left as it is"
+				: "written to " + request.output + picture_text(picture)));
+	if (reporting.report.IsOpen()) {
+		static const char* const kStatus[] = {"converted", "failed", "skipped"};
+		reporting.report.Write({request.input, request.output, kStatus[int(outcome)],
+			skipped ? std::optional<std::string>("the output exists") : failure, picture,
+			milliseconds});
+	}
+	reporting.progress.Finished();
+	return outcome;
+}
 
 // The input's name without its folder and its last extension.
 std::string stem_of(const std::string& path)
@@ -53,63 +100,121 @@ int make_folders(const std::string& folder)
 	return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
+// Hands out the inputs of a batch with their outputs, one at a time to
+// whichever worker asks; an input whose output would overwrite another
+// input's output, or another input, comes with its failure.
+class BatchInputs {
+public:
+	BatchInputs(const BatchRequest& request, InputList& list) : fRequest(request), fList(list)
+	{
+		// Inputs named on the command line are all known at once, so even
+		// the later ones are kept from being replaced; of a list, the ones
+		// handed out so far.
+		for (size_t origin = 0; origin < list.Arguments().size(); origin++)
+			Remember(list.Arguments()[origin], origin);
+	}
+
+	bool Next(ConversionRequest* conversion, std::optional<std::string>* failure)
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		std::string input;
+		size_t origin;
+		if (!fList.Next(&input, &origin))
+			return false;
+		if (origin >= fList.Arguments().size())
+			Remember(input, origin);
+		*conversion = {input, fRequest.folder + "/" + stem_of(input) + fRequest.type.extension,
+			fRequest.type, fRequest.fit, fRequest.scale};
+		*failure = FailureOf(*conversion, origin);
+		return true;
+	}
+
+private:
+	void Remember(const std::string& input, size_t origin)
+	{
+		struct stat status;
+		if (input != "-" && ::stat(input.c_str(), &status) == 0)
+			fClaims.AddInput(status, origin);
+	}
+
+	std::optional<std::string> FailureOf(const ConversionRequest& conversion, size_t origin)
+	{
+		if (conversion.input == "-")
+			return std::string("standard input cannot be one of the inputs of a batch");
+		if (auto first = fClaims.Claim(conversion.output, origin))
+			return "its output " + conversion.output + " is also that of " + fList.Origin(*first);
+		struct stat status;
+		if (::stat(conversion.output.c_str(), &status) == 0) {
+			auto other = fClaims.InputOf(status);
+			if (other && *other != origin)
+				return "its output " + conversion.output + " is the input " + fList.Origin(*other);
+		}
+		return std::nullopt;
+	}
+
+	const BatchRequest& fRequest;
+	InputList& fList;
+	OutputClaims fClaims;
+	std::mutex fLock;
+};
+
 }  // namespace
+
+int convert_one(const TranslatorRoster& roster, const ConversionRequest& request,
+	const ConvertOptions& options)
+{
+	BatchReport report;
+	if (!options.reportFile.empty()) {
+		if (auto failure = report.Open(options.reportFile)) {
+			report_failure(options.reportFile, *failure);
+			return kSomeFailed;
+		}
+	}
+	Progress progress(std::nullopt, false);
+	Reporting reporting{progress, report};
+	const Outcome outcome = run_conversion(roster, request, std::nullopt, options, reporting);
+	if (auto failure = report.Close()) {
+		std::fprintf(stderr, "translate: %s\n", failure->c_str());
+		return kSomeFailed;
+	}
+	return outcome == Outcome::kFailed ? kSomeFailed : kAllSucceeded;
+}
 
 int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 {
+	InputList list(request.inputs);
+	if (!request.listFile.empty()) {
+		if (auto failure = list.AddListFile(request.listFile, request.listSeparator)) {
+			std::fprintf(stderr, "translate: %s\n", failure->c_str());
+			return kSomeFailed;
+		}
+	}
 	if (int error = make_folders(request.folder)) {
 		report_failure(request.folder, "cannot make the folder: " + error_text(error));
 		return kSomeFailed;
 	}
-
-	// Two inputs of the same name would write the same output; the later
-	// ones fail rather than replace the first one's result. Nor may an
-	// output replace another of the inputs, converted or not.
-	std::map<std::pair<dev_t, ino_t>, std::string> inputFiles;
-	for (const std::string& input : request.inputs) {
-		struct stat status;
-		if (::stat(input.c_str(), &status) == 0)
-			inputFiles.emplace(std::make_pair(status.st_dev, status.st_ino), input);
+	BatchReport report;
+	if (!request.options.reportFile.empty()) {
+		if (auto failure = report.Open(request.options.reportFile)) {
+			std::fprintf(stderr, "translate: %s\n", failure->c_str());
+			return kSomeFailed;
+		}
 	}
-	struct Job {
+
+	BatchInputs inputs(request, list);
+	Progress progress(list.AllKnown() ? std::optional<size_t>(request.inputs.size()) : std::nullopt,
+		verbosity() != Verbosity::kQuiet);
+	Reporting reporting{progress, report};
+	std::atomic<size_t> counts[3] = {0, 0, 0};
+	auto work = [&] {
 		ConversionRequest conversion;
 		std::optional<std::string> failure;
+		while (inputs.Next(&conversion, &failure))
+			counts[int(run_conversion(roster, conversion, failure, request.options, reporting))]++;
 	};
-	std::vector<Job> jobs;
-	std::map<std::string, std::string> claimed;
-	for (const std::string& input : request.inputs) {
-		Job job;
-		job.conversion = {input, request.folder + "/" + stem_of(input) + request.type.extension,
-			request.type, request.fit};
-		const std::string& output = job.conversion.output;
-		auto [place, fresh] = claimed.emplace(output, input);
-		struct stat status;
-		if (!fresh) {
-			job.failure = "its output " + output + " is also that of " + place->second;
-		} else if (::stat(output.c_str(), &status) == 0) {
-			auto other = inputFiles.find(std::make_pair(status.st_dev, status.st_ino));
-			if (other != inputFiles.end() && other->second != input)
-				job.failure = "its output " + output + " is the input " + other->second;
-		}
-		jobs.push_back(std::move(job));
-	}
-
-	Progress progress(jobs.size());
-	std::atomic<size_t> next{0};
-	std::atomic<size_t> failed{0};
-	auto work = [&] {
-		for (size_t i = next++; i < jobs.size(); i = next++) {
-			Job& job = jobs[i];
-			if (!job.failure)
-				job.failure = convert_file(roster, job.conversion);
-			if (job.failure) {
-				failed++;
-				progress.Report("translate: " + job.conversion.input + ": " + *job.failure);
-			}
-			progress.Finished();
-		}
-	};
-	const unsigned workers = unsigned(std::min<size_t>(request.jobs, jobs.size()));
+	const unsigned workers = list.AllKnown()
+		? unsigned(std::min<size_t>(request.jobs, std::max<size_t>(1, request.inputs.size())))
+		: request.jobs;
 	std::vector<std::thread> threads;
 	for (unsigned i = 1; i < workers; i++)
 		threads.emplace_back(work);
@@ -118,8 +223,26 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 		thread.join();
 	progress.Clear();
 
-	const size_t converted = jobs.size() - failed;
-	std::printf("converted %zu of %zu file%s to %s in %s\n", converted, jobs.size(),
-		jobs.size() == 1 ? "" : "s", request.type.label, request.folder.c_str());
-	return failed == 0 ? kAllSucceeded : kSomeFailed;
+	bool failed = counts[int(Outcome::kFailed)] > 0;
+	if (list.Failure()) {
+		std::fprintf(stderr, "translate: %s\n", list.Failure()->c_str());
+		failed = true;
+	}
+	if (auto failure = report.Close()) {
+		std::fprintf(stderr, "translate: %s\n", failure->c_str());
+		failed = true;
+	}
+	const size_t converted = counts[int(Outcome::kConverted)];
+	const size_t skipped = counts[int(Outcome::kSkipped)];
+	const size_t total = converted + skipped + counts[int(Outcome::kFailed)];
+	// A report on standard output has it to itself.
+	if (verbosity() != Verbosity::kQuiet && request.options.reportFile != "-") {
+		std::printf("converted %zu of %zu file%s to %s in %s", converted, total,
+			total == 1 ? "" : "s", request.type.label, request.folder.c_str());
+		if (skipped > 0)
+			std::printf(" (%zu skipped: %s)", skipped,
+				skipped == 1 ? "its output exists" : "their outputs exist");
+		std::printf("\n");
+	}
+	return failed ? kSomeFailed : kAllSucceeded;
 }

@@ -6,24 +6,17 @@
 
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
-#include "../kits/translation/bitmap_header.h"
+#include "bitmap_view.h"
 
 status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, BPositionIO* out)
 {
-	const std::vector<uint8>& stream = in.Contents();
-	if (stream.size() < kBitmapHeaderSize)
+	const std::optional<BitmapView> view = bitmap_view(in);
+	if (!view)
 		return B_NO_TRANSLATOR;
-	TranslatorBitmap header = bitmap_header_from_bytes(stream.data());
-	const double widthValue = std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1;
-	const double heightValue = std::trunc(header.bounds.bottom) - std::trunc(header.bounds.top) + 1;
-	if (header.colors != B_RGB32 || !(widthValue >= 1 && heightValue >= 1)
-		|| widthValue > 1 << 30 || heightValue > 1 << 30)
-		return B_NO_TRANSLATOR;
-	const uint64 width = uint64(widthValue);
-	const uint64 height = uint64(heightValue);
-	if (header.rowBytes < 4 * width || stream.size() < kBitmapHeaderSize + header.rowBytes * height)
-		return B_NO_TRANSLATOR;
-	const uint8* pixels = stream.data() + kBitmapHeaderSize;
+	const TranslatorBitmap& header = view->layout.header;
+	const uint64 width = view->layout.width;
+	const uint64 height = view->layout.height;
+	const uint8* pixels = view->pixels;
 
 	const uint64 longest = std::max(width, height);
 	const double scale = longest > maxSide ? double(maxSide) / double(longest) : 1.0;

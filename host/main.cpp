@@ -3,16 +3,31 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <thread>
 
 #include "add_on_settings.h"
 #include "commands.h"
 #include "output_file.h"
+#include "scale.h"
 #include "translator_folders.h"
+#include "usage_checks.h"
+#include "verbosity.h"
 
 namespace {
 
+// Under every command's help.
 constexpr const char* kFooter = R"(
+Translators are loaded from the folders in $HALVORENGRAPHE_TRANSLATORS
+(separated by colons) when it is set, otherwise from the translators folder
+next to the program or the installed one.
+
+Exit status: 0 when everything succeeded, 1 when any file failed, 2 for a
+usage error. See translate(1).
+)";
+
+// Under convert's help only.
+constexpr const char* kConvertFooter = R"(
 Output types: .png, .mag and .bits (the raw bitmap stream) are known by the
 extension of OUT; --type names one for standard output or a folder. "-" is
 standard input as IN and standard output as OUT.
@@ -20,13 +35,6 @@ standard input as IN and standard output as OUT.
 Each output is written to a temporary file in its own folder and renamed into
 place only when the translation succeeded, so a failed or interrupted
 conversion leaves no partial file and never damages an existing one.
-
-Translators are loaded from the folders in $HALVORENGRAPHE_TRANSLATORS
-(separated by colons) when it is set, otherwise from the translators folder
-next to the program or the installed one.
-
-Exit status: 0 when everything succeeded, 1 when any file failed, 2 for a
-usage error. See translate(1).
 )";
 
 struct Arguments {
@@ -37,6 +45,10 @@ struct Arguments {
 	std::string typeName;
 	unsigned jobs = 0;
 	uint32 fit = 0;
+	uint32 scale = 1;
+	std::string listFile;
+	bool nullSeparated = false;
+	ConvertOptions options;
 	std::vector<std::string> identifyFiles;
 	bool identifyJSON = false;
 	bool identifyVerbose = false;
@@ -59,36 +71,77 @@ SettingsRequest settings_of(const Arguments& arguments)
 	return request;
 }
 
+// The output named as a folder, or one that is a folder.
+bool names_folder(const std::string& output)
+{
+	struct stat status;
+	return output.back() == '/' || (::stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+}
+
 int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 {
 	std::optional<ImageType> type;
 	if (!arguments.typeName.empty())
 		type = image_type_named(arguments.typeName);
+	if (arguments.fit != 0 && arguments.scale > 1)
+		return usage_error("--fit and --scale cannot be combined");
 
 	if (!arguments.folder.empty()) {
 		for (const std::string& input : arguments.convertFiles) {
 			if (input == "-")
 				return usage_error("standard input cannot be one of the inputs of -o");
 		}
+		if (arguments.convertFiles.empty() && arguments.listFile.empty())
+			return usage_error("convert -o " + arguments.folder + " needs the inputs, or "
+				"--files-from LIST");
+		if (arguments.listFile == "-" && arguments.options.reportFile == "-")
+			return usage_error("the list and the report cannot both be standard streams");
 		BatchRequest batch;
 		batch.inputs = arguments.convertFiles;
+		batch.listFile = arguments.listFile;
+		batch.listSeparator = arguments.nullSeparated ? '\0' : '\n';
 		batch.folder = arguments.folder;
 		batch.type = type.value_or(*image_type_named("png"));
 		batch.fit = arguments.fit;
+		batch.scale = arguments.scale;
 		batch.jobs = arguments.jobs != 0 ? arguments.jobs
 			: std::max(1u, std::thread::hardware_concurrency());
+		batch.options = arguments.options;
 		return convert_batch(roster, batch);
 	}
 
+	if (!arguments.listFile.empty())
+		return usage_error("--files-from needs -o FOLDER for the outputs");
 	if (arguments.convertFiles.size() != 2)
-		return usage_error("convert takes IN and OUT, or -o FOLDER and the inputs");
+		return usage_error(arguments.convertFiles.empty()
+			? "convert needs IN and OUT, or -o FOLDER and the inputs"
+			: "convert takes IN and OUT, or -o FOLDER and the inputs");
 	const std::string& output = arguments.convertFiles[1];
+	if (output != "-" && names_folder(output))
+		return usage_error(output + " is a folder; to convert into it, use -o " + output);
 	if (!type)
 		type = image_type_of_path(output);
 	if (!type)
 		return usage_error("cannot tell the output type of " + output + "; name it .png, .mag "
 			"or .bits, or give --type " + image_type_choices());
-	return convert_one(roster, {arguments.convertFiles[0], output, *type, arguments.fit});
+	if (output == "-" && arguments.options.reportFile == "-")
+		return usage_error("the output and the report cannot both be standard output");
+	return convert_one(roster, {arguments.convertFiles[0], output, *type, arguments.fit,
+		arguments.scale}, arguments.options);
+}
+
+// --aspect and --colors, offered by the command and by each subcommand
+// they matter to, so that their help shows them.
+void add_settings_options(CLI::App* app, Arguments& arguments, bool writing)
+{
+	app->add_option("--aspect", arguments.aspect,
+		"normal: rows as stored; correct: 200-line images get every row twice "
+		"(the translator's initial choice)")
+		->type_name("MODE")->check(one_of({"normal", "correct"}));
+	if (writing)
+		app->add_option("--colors", arguments.colors,
+			"MAG files are written with at most 16 or 256 colours (initially 256)")
+			->type_name("N")->check(one_of({"16", "256"}));
 }
 
 }  // namespace
@@ -101,45 +154,67 @@ int main(int argc, char** argv)
 	app.footer(kFooter);
 	app.require_subcommand(1);
 	app.fallthrough();
+	app.failure_message(usage_failure);
 	app.set_version_flag("--version", "translate " HG_VERSION);
 	Arguments arguments;
-	app.add_option("--aspect", arguments.aspect,
-		"normal: rows as stored; correct: 200-line images get every row twice "
-		"(the translator's initial choice)")
-		->check(CLI::IsMember({"normal", "correct"}));
-	app.add_option("--colors", arguments.colors,
-		"MAG files are written with at most 16 or 256 colours (initially 256)")
-		->check(CLI::IsMember({"16", "256"}));
+	add_settings_options(&app, arguments, true);
 
 	CLI::App* convert = app.add_subcommand("convert", "Convert IN to OUT, or many inputs into a folder");
+	convert->footer(std::string(kConvertFooter) + kFooter);
 	convert->add_option("files", arguments.convertFiles, "IN OUT, or the inputs with -o")
-		->required();
+		->type_name("FILE");
 	convert->add_option("-o,--output-folder", arguments.folder,
-		"Write one output per input into this folder");
+		"Write one output per input into this folder")->type_name("FOLDER");
 	convert->add_option("--type", arguments.typeName,
 		"Output type: png, mag or bits (with -o, png unless given)")
-		->check(CLI::IsMember({"png", "mag", "bits"}, CLI::ignore_case));
+		->type_name("TYPE")->check(one_of({"png", "mag", "bits"}));
 	convert->add_option("-j,--jobs", arguments.jobs, "Convert N files at once (default: all cores)")
-		->check(CLI::PositiveNumber);
+		->type_name("N")->check(whole_number(1, 4096));
 	convert->add_option("--fit", arguments.fit,
 		"Shrink the image so that neither side exceeds SIZE pixels (for thumbnails)")
-		->check(CLI::PositiveNumber);
+		->type_name("SIZE")->check(whole_number(1, 1 << 30));
+	convert->add_option("--scale", arguments.scale,
+		"Enlarge the image N times (up to " + std::to_string(kLargestScale)
+			+ "), every pixel a sharp square (for pixel art)")
+		->type_name("N")->check(whole_number(1, kLargestScale));
+	convert->add_option("--files-from", arguments.listFile,
+		"With -o: also convert the files listed in LIST, one a line (\"-\": standard input)")
+		->type_name("LIST");
+	convert->add_flag("--null", arguments.nullSeparated,
+		"The paths of --files-from are separated by NUL bytes, as find -print0 writes them");
+	convert->add_flag("--skip-existing", arguments.options.skipExisting,
+		"Leave outputs that exist as they are and do not convert their inputs");
+	convert->add_option("--report", arguments.options.reportFile,
+		"Write a JSON line for every input to FILE (\"-\": standard output)")->type_name("FILE");
+	// Of -q and -v, the later one counts.
+	convert->add_flag_callback("-q,--quiet", [] { set_verbosity(Verbosity::kQuiet); },
+		"Print failures only");
+	convert->add_flag_callback("-v,--verbose", [] { set_verbosity(Verbosity::kVerbose); },
+		"Also print a line for every file converted");
+	add_settings_options(convert, arguments, true);
 
 	CLI::App* identify = app.add_subcommand("identify",
 		"Print each file's format, MIME type and size, or (--json, -v) all it records");
-	identify->add_option("files", arguments.identifyFiles, "The files to describe")->required();
+	identify->footer(kFooter);
+	identify->add_option("files", arguments.identifyFiles, "The files to describe")
+		->type_name("FILE");
 	CLI::Option* json = identify->add_flag("--json", arguments.identifyJSON,
 		"One JSON object a line per file, with everything the file tells");
 	identify->add_flag("-v,--verbose", arguments.identifyVerbose,
 		"Everything the file tells, a line each")->excludes(json);
+	add_settings_options(identify, arguments, false);
 
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
+	list->footer(kFooter);
 
 	try {
 		app.parse(argc, argv);
 	} catch (const CLI::ParseError& error) {
 		return app.exit(error) == 0 ? kAllSucceeded : kUsageError;
 	}
+
+	if (identify->parsed() && arguments.identifyFiles.empty())
+		return usage_error("identify needs the files to describe");
 
 	TranslatorRoster roster;
 	TranslatorLoad load = load_translators(roster);

@@ -5,7 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-Progress::Progress(size_t total) : fTotal(total), fShown(::isatty(STDERR_FILENO) == 1)
+Progress::Progress(std::optional<size_t> total, bool wanted)
+	: fTotal(total), fShown(wanted && ::isatty(STDERR_FILENO) == 1)
 {
 	winsize size{};
 	if (fShown && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
@@ -41,9 +42,15 @@ void Progress::Draw()
 	if (!fShown)
 		return;
 	char count[64];
-	int countWidth = std::snprintf(count, sizeof count, " %zu/%zu", fDone, fTotal);
+	if (!fTotal) {
+		std::snprintf(count, sizeof count, "\r%zu done", fDone);
+		std::fputs(count, stderr);
+		std::fflush(stderr);
+		return;
+	}
+	int countWidth = std::snprintf(count, sizeof count, " %zu/%zu", fDone, *fTotal);
 	const int barWidth = std::max(10, fColumns - countWidth - 3);
-	const int filled = fTotal == 0 ? barWidth : int(size_t(barWidth) * fDone / fTotal);
+	const int filled = *fTotal == 0 ? barWidth : int(size_t(barWidth) * fDone / *fTotal);
 	std::string bar = "\r[";
 	bar.append(size_t(filled), '#');
 	bar.append(size_t(barWidth - filled), '-');

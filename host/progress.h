@@ -1,13 +1,17 @@
 // The progress bar of a batch on standard error, drawn only when that is
-// a terminal, and the lines that report failures in between.
+// a terminal, and the lines that report failures in between. When the
+// number of files is not known beforehand (a list read as it goes), only
+// the count is shown.
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 class Progress {
 public:
-	explicit Progress(size_t total);
+	// Without wanted, only the lines are printed.
+	Progress(std::optional<size_t> total, bool wanted);
 
 	// Counts one more finished file and redraws the bar.
 	void Finished();
@@ -21,7 +25,7 @@ private:
 	void Erase();
 
 	std::mutex fLock;
-	size_t fTotal;
+	std::optional<size_t> fTotal;
 	size_t fDone = 0;
 	bool fShown;
 	int fColumns = 80;

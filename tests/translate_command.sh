@@ -4,27 +4,7 @@
 # real files. Usage: translate_command.sh CASE. Exits 77 when a case
 # cannot run here (no collection, no ImageMagick).
 set -euo pipefail
-
-: "${TRANSLATE:?}" "${SOURCE_DIR:?}" "${CORPUS_DIR:?}" "${BUILD_DIR:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "skipped: $*"; exit 77; }
-translate() { "$TRANSLATE" "$@"; }
-
-# Runs a command and checks its exit status.
-expect_status() {
-	local want=$1; shift
-	local got=0
-	"$@" || got=$?
-	[ "$got" -eq "$want" ] || fail "exit status $got, not $want: $*"
-}
-
-need_corpus() {
-	[ -d "$CORPUS_DIR/mag" ] && [ -d "$CORPUS_DIR/made" ] || skip "no collection at $CORPUS_DIR"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/support/command_test.sh"
 
 # "FILE EXPECTED" for every file of the collection.
 corpus_pairs() {
@@ -46,16 +26,6 @@ expect_no_temporaries() {
 	local left
 	left=$(find "$1" -maxdepth 1 -name '.*.??????' | head -n 1)
 	[ -z "$left" ] || fail "temporary file left behind: $left"
-}
-
-# The pixels of two images agree (both read back as bitmap streams),
-# wherever they are placed: from byte 20 on, the header holds the row
-# length and the data size, then come the rows.
-expect_same_pixels() {
-	translate convert "$1" "$work/a.bits"
-	translate convert "$2" "$work/b.bits"
-	cmp -s <(tail -c +21 "$work/a.bits") <(tail -c +21 "$work/b.bits") \
-		|| fail "pixels differ: $1 and $2"
 }
 
 # The samples as the generator makes them, with their expected streams.

@@ -1,0 +1,16 @@
+// The checks of option values and the wording of every usage error: short
+// lines prefixed "translate:" that name the mistake.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+// A whole number from low to high.
+CLI::Validator whole_number(unsigned low, unsigned high);
+// One of the given words, case ignored.
+CLI::Validator one_of(const std::vector<std::string>& words);
+
+// The message for a parse error of the command, a subcommand or an option.
+std::string usage_failure(const CLI::App* app, const CLI::Error& error);

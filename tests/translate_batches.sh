@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# End-to-end tests of translate's batches for large collections (lists of
+# inputs, re-runs, reports, GNU parallel over several hosts), of --scale
+# and of the command's usage messages. Usage: translate_batches.sh CASE.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/support/command_test.sh"
+
+samples=("$SOURCE_DIR"/samples/*.mki "$SOURCE_DIR"/samples/*.mag)
+
+# The report's lines as "input status reason width height colours", one
+# a line, sorted; the JSON is read by Python's own parser.
+report_table() {
+	python3 -c '
+import json, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    r = json.loads(line)
+    assert set(r) == {"input", "output", "status", "reason", "width", "height", "colours",
+                      "milliseconds"}, r
+    assert isinstance(r["milliseconds"], (int, float)) and r["milliseconds"] >= 0, r
+    print(r["input"].rsplit("/", 1)[-1], r["status"], r["reason"], r["width"], r["height"],
+          r["colours"])
+' "$1" | sort
+}
+
+case_files_from() {
+	mkdir folder.mag
+	printf '%s\n' "${samples[@]}" missing.mag "" folder.mag > list.txt
+	local status=0
+	translate convert -o out --files-from list.txt --report report.jsonl \
+		> summary.txt 2> errors.txt || status=$?
+	[ "$status" -eq 1 ] || fail "exit status $status with a missing input"
+	cat > expected.txt <<-LINES
+	circles200.mag converted None 640 400 8
+	floor.mag converted None 640 400 9
+	folder.mag failed it is a folder, not an image None None None
+	landscape.mki converted None 640 400 13
+	missing.mag failed no such file or directory None None None
+	mosaic.mki converted None 640 400 16
+	wheel.mag converted None 384 256 256
+	LINES
+	diff -u expected.txt <(report_table report.jsonl) || fail "the report"
+	grep -qx "converted 5 of 7 files to PNG in out" summary.txt || fail "summary: $(cat summary.txt)"
+	[ "$(wc -l < errors.txt)" -eq 2 ] || fail "not one line for each failure: $(cat errors.txt)"
+	grep -qxF "translate: missing.mag: no such file or directory" errors.txt || fail "$(cat errors.txt)"
+	local sample
+	for sample in "${samples[@]}"; do
+		local name=${sample##*/}
+		expect_same_pixels "out/${name%.*}.png" "$sample"
+	done
+
+	# The same list from standard input, NUL-separated, with a path that
+	# holds a newline, after inputs on the command line; -q keeps the
+	# summary back, not the failures.
+	cp "$SOURCE_DIR/samples/floor.mag" "$(printf 'two\nlines.mag')"
+	printf '%s\0' "$(printf 'two\nlines.mag')" missing.mag | expect_status 1 translate convert -q \
+		-o piped --null --files-from - --report piped.jsonl "$SOURCE_DIR/samples/wheel.mag" \
+		> quiet.txt 2> errors.txt
+	[ ! -s quiet.txt ] || fail "-q printed: $(cat quiet.txt)"
+	grep -qxF "translate: missing.mag: no such file or directory" errors.txt || fail "$(cat errors.txt)"
+	[ "$(wc -l < piped.jsonl)" -eq 3 ] || fail "report of the piped list: $(cat piped.jsonl)"
+	expect_same_pixels "piped/$(printf 'two\nlines').png" "$SOURCE_DIR/samples/floor.mag"
+	[ -f piped/wheel.png ] || fail "an input of the command line was left out"
+
+	# Two inputs of one name: the later one fails, naming the first.
+	mkdir again
+	cp "$SOURCE_DIR/samples/floor.mag" again/
+	printf '%s\n' "$SOURCE_DIR/samples/floor.mag" again/floor.mag > twice.txt
+	expect_status 1 translate convert -o twice --files-from twice.txt > /dev/null 2> errors.txt
+	grep -qxF "translate: again/floor.mag: its output twice/floor.png is also that of the input on line 1 of twice.txt" \
+		errors.txt || fail "same output name: $(cat errors.txt)"
+
+	# Lists that cannot be used.
+	expect_status 1 translate convert -o out --files-from no-such-list 2> errors.txt
+	grep -qxF "translate: cannot read the list no-such-list: no such file or directory" errors.txt \
+		|| fail "missing list: $(cat errors.txt)"
+	expect_status 2 translate convert --files-from list.txt 2> /dev/null
+}
+
+# A re-run converts only what is missing, and leaves what exists alone.
+case_skip_existing() {
+	translate convert -o out "${samples[@]}" > /dev/null
+	rm out/wheel.png
+	echo "kept" > out/floor.png
+	printf '%s\n' "${samples[@]}" | translate convert -o out --files-from - --skip-existing \
+		--report report.jsonl > summary.txt
+	grep -qx "converted 1 of 5 files to PNG in out (4 skipped: their outputs exist)" summary.txt \
+		|| fail "summary: $(cat summary.txt)"
+	[ "$(cat out/floor.png)" = kept ] || fail "an existing output was replaced"
+	expect_same_pixels out/wheel.png "$SOURCE_DIR/samples/wheel.mag"
+	grep -c '"status":"skipped","reason":"the output exists"' report.jsonl | grep -qx 4 \
+		|| fail "report: $(cat report.jsonl)"
+	grep -q '"input":"[^"]*wheel.mag","output":"out/wheel.png","status":"converted"' report.jsonl \
+		|| fail "report: $(cat report.jsonl)"
+	# One file: skipped as well, and said so with -v.
+	translate convert -v --skip-existing "$SOURCE_DIR/samples/floor.mag" out/floor.png 2> said.txt
+	[ "$(cat out/floor.png)" = kept ] || fail "IN OUT replaced an existing output"
+	grep -qxF "translate: $SOURCE_DIR/samples/floor.mag: out/floor.png exists, left as it is" said.txt \
+		|| fail "-v: $(cat said.txt)"
+}
+
+# Each conversion depends on its one file only, so GNU parallel can spread
+# a collection over hosts, as the README shows. The hosts here are
+# folders of this machine, reached by a stand-in for ssh that runs the
+# command in the host's folder; parallel sends each file there, brings the
+# PNG back and cleans up as it would over ssh.
+case_parallel_hosts() {
+	command -v parallel > /dev/null && command -v rsync > /dev/null || skip "no GNU parallel or rsync"
+	mkdir -p collection/disk1 collection/disk2 hosts
+	cp "$SOURCE_DIR/samples/floor.mag" "$SOURCE_DIR/samples/landscape.mki" collection/disk1/
+	cp "$SOURCE_DIR/samples/floor.mag" "$SOURCE_DIR/samples/wheel.mag" collection/disk2/
+	cat > fake-ssh <<-'SCRIPT'
+	#!/usr/bin/env bash
+	while [[ $1 == -* ]]; do
+		case $1 in -l|-o|-p|-i|-S|-F|-E) shift 2 ;; *) shift ;; esac
+	done
+	host=$1; shift
+	[ "${1:-}" = -- ] && shift
+	echo "$host" >> "$HOSTS/used"
+	mkdir -p "$HOSTS/$host" && cd "$HOSTS/$host" && HOME=$PWD exec bash -c "$*"
+	SCRIPT
+	chmod +x fake-ssh
+	(
+		cd collection
+		export HOSTS=$work/hosts PATH=$(dirname "$TRANSLATE"):$PATH
+		find . \( -name '*.mag' -o -name '*.mki' \) -print0 \
+			| parallel -0 --ssh "$work/fake-ssh" -S 2/alpha,2/beta \
+				--transferfile {} --return {.}.png --cleanup \
+				translate convert -q --report - {} {.}.png > ../report.jsonl
+	) || fail "parallel failed"
+	[ "$(wc -l < report.jsonl)" -eq 4 ] || fail "report: $(cat report.jsonl)"
+	grep -qx alpha hosts/used && grep -qx beta hosts/used || fail "not both hosts were used"
+	[ -z "$(find hosts/alpha hosts/beta -type f)" ] || fail "files left on a host"
+	local file
+	for file in disk1/floor disk1/landscape disk2/floor disk2/wheel; do
+		expect_same_pixels "collection/$file.png" "$(ls "collection/$file".m*)"
+	done
+}
+
+# Nearest-neighbour enlargement: every pixel a square, the colours kept,
+# so a 16-colour picture stays an indexed PNG; the read setting comes
+# first, then the enlargement.
+case_scale() {
+	command -v convert > /dev/null || skip "no ImageMagick"
+	local circles=$SOURCE_DIR/samples/circles200.mag
+	local geometry case
+	while read -r geometry case; do
+		# shellcheck disable=SC2086
+		translate convert --scale 2 $case "$circles" big.png
+		[ "$(translate identify big.png)" = "big.png: PNG image, 4-bit indexed, image/png, $geometry" ] \
+			|| fail "--scale 2 $case: $(translate identify big.png)"
+		# shellcheck disable=SC2086
+		translate convert $case "$circles" small.png
+		convert small.png -sample 200% -depth 8 rgb:expected.rgb
+		convert big.png -depth 8 rgb:scaled.rgb
+		cmp -s expected.rgb scaled.rgb || fail "--scale 2 $case is not every pixel doubled"
+	done <<-CASES
+	1280x800 --aspect=correct
+	1280x400 --aspect=normal
+	CASES
+	pngcheck big.png > /dev/null 2>&1 || ! command -v pngcheck > /dev/null || fail "pngcheck: big.png"
+	translate convert --scale 3 "$SOURCE_DIR/samples/wheel.mag" wheel.png
+	[ "$(translate identify wheel.png)" = "wheel.png: PNG image, 8-bit indexed, image/png, 1152x768" ] \
+		|| fail "256 colours: $(translate identify wheel.png)"
+	# The position grows with the picture; a batch scales every output.
+	need_corpus
+	translate convert --scale 2 "$CORPUS_DIR/mag/pctv_sasa4.mag" placed.mag
+	[ "$(translate identify placed.mag | sed 's/.*, //')" = "768x800+160+0" ] \
+		|| fail "position: $(translate identify placed.mag)"
+	translate convert -o batch --scale 2 "${samples[@]}" > /dev/null
+	[ "$(translate identify batch/mosaic.png | sed 's/.*, //')" = "1280x800" ] || fail "batch"
+	# A picture that would outgrow a bitmap stream is refused.
+	{
+		printf 'bits\0\0\0\0\0\0\0\0\x44\xf9\xe0\0\x44\xf9\xe0\0'   # bounds 0, 0, 1999, 1999
+		printf '\0\0\x1f\x40\0\0\0\x08\x00\xf4\x24\x00'         # rowBytes, B_RGB32, dataSize
+		head -c 16000000 /dev/zero
+	} > wide.bits
+	expect_status 1 translate convert --scale 64 wide.bits wide.png 2> refused.txt
+	grep -qxF "translate: wide.bits: the picture enlarged would be larger than a bitmap stream can be" \
+		refused.txt || fail "$(cat refused.txt)"
+}
+
+# Usage mistakes: one short line that names the mistake, exit status 2.
+case_messages() {
+	mkdir somedir
+	local line
+	while IFS='|' read -r arguments message; do
+		# shellcheck disable=SC2086
+		expect_status 2 translate $arguments 2> said.txt
+		line=$(head -n 1 said.txt)
+		[ "$line" = "translate: $message" ] || fail "translate $arguments said: $(cat said.txt)"
+	done <<-CASES
+	|name a command: convert, identify or list
+	frobnicate|frobnicate is not a command; the commands are convert, identify and list
+	conv|conv is not a command; did you mean convert?
+	convert --fit 0 a.mag b.png|--fit: 0 is not a whole number from 1 to 1073741824
+	convert -j 0 -o out a.mag|--jobs: 0 is not a whole number from 1 to 4096
+	convert --scale 65 a.mag b.png|--scale: 65 is not a whole number from 1 to 64
+	convert --scale 2 --fit 9 a.mag b.png|--fit and --scale cannot be combined
+	--colors 17 identify a.mag|--colors: 17 is not one of 16 or 256
+	convert --aspect sideways a.mag b.png|--aspect: sideways is not one of normal or correct
+	convert --type gif a.mag b.png|--type: gif is not one of png, mag or bits
+	identify|identify needs the files to describe
+	convert|convert needs IN and OUT, or -o FOLDER and the inputs
+	convert a.mag somedir/|somedir/ is a folder; to convert into it, use -o somedir/
+	convert a.mag somedir|somedir is a folder; to convert into it, use -o somedir
+	convert a.mag picture|cannot tell the output type of picture; name it .png, .mag or .bits, or give --type png, mag or bits
+	convert --bogus a.mag b.png|unknown option --bogus
+	list extra|unexpected argument extra
+	convert --files-from list.txt a.mag b.png|--files-from needs -o FOLDER for the outputs
+	CASES
+	# The settings are shown under convert's help; the footer on output
+	# types and temporary files only there.
+	translate convert --help > convert.txt
+	for word in --aspect --colors --scale --files-from --null --skip-existing --report --quiet \
+		--verbose "temporary file"; do
+		grep -q -- "$word" convert.txt || fail "convert --help says nothing of $word"
+	done
+	for command in identify list; do
+		translate $command --help > help.txt
+		! grep -q "temporary file\|Output types" help.txt || fail "$command --help speaks of outputs"
+		grep -q "Exit status" help.txt || fail "$command --help lacks the exit status"
+	done
+}
+
+"case_$1"
