@@ -57,6 +57,34 @@ std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& 
 	return std::string("the header is malformed");
 }
 
+// Enlarging is done a row at a time, as the rows come.
+std::optional<std::string> enlarge(uint32 factor, WatchedStream& in, WatchedStream& out)
+{
+	status_t status = scale_bitmap(factor, &in, &out);
+	if (status == B_OK)
+		return std::nullopt;
+	if (status == B_BAD_VALUE)
+		return std::string("the picture enlarged would be larger than a bitmap stream can be");
+	if (out.Failed())
+		return writing_reason(status, out, "bitmap stream");
+	return std::string("the header is malformed");
+}
+
+// The picture described on its way through.
+std::optional<std::string> describe(std::optional<PictureFacts>* facts, WatchedStream& in,
+	WatchedStream& out)
+{
+	PictureFacts described;
+	status_t status = pass_and_describe(&in, &out, &described);
+	if (status == B_OK) {
+		*facts = described;
+		return std::nullopt;
+	}
+	if (status == B_NO_MEMORY || out.Failed())
+		return writing_reason(status, out, "bitmap stream");
+	return std::string("the header is malformed");
+}
+
 // A bitmap stream made here into the requested type, with the record of
 // the file it was made from for a writer whose format has room for it.
 std::optional<std::string> encode(const TranslatorRoster& roster, const ImageType& type,
