@@ -48,7 +48,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 	HG_TRY(read_exactly(inSource, area, kHeadSize));
 
 	if (load_be32(area) == B_TRANSLATOR_BITMAP) {
-		uint32 colors = load_be32(area + 24);
+		uint32 colors = load_be32(area + kBitmapColorsField);
 		if (colors != B_RGB32)
 			return B_NO_TRANSLATOR;
 		describe_format(outInfo, inputFormats[kBitmapRow]);
@@ -70,9 +70,9 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 		return B_NO_TRANSLATOR;
 	HG_TRY(status_of(read_mag_comment(inSource, area)));
 	HG_TRY(read_exactly(inSource, later, kMAGHeaderSize));
-	int colors = (later[3] & kScreenMode256Colors) ? 256 : 16;
+	const uint32 colors = mag_colour_count(later[kMAGScreenModeField]);
 	describe_format(outInfo, inputFormats[kMAGRow]);
 	std::snprintf(outInfo->name, sizeof outInfo->name, "%s, (%d colors)",
-		inputFormats[kMAGRow].name, colors);
+		inputFormats[kMAGRow].name, int(colors));
 	return B_OK;
 }

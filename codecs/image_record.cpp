@@ -41,7 +41,7 @@ CodecResult read_mag_record(BPositionIO* in, const uint8* block, ImageRecord* re
 	const MAGHeader header = mag_header_from_bytes(bytes);
 	if (header.xStart > header.xEnd || header.yStart > header.yEnd)
 		return refused(Reason::kReversedBounds);
-	record->colourCount = (header.screenMode & kScreenMode256Colors) != 0 ? 256 : 16;
+	record->colourCount = mag_colour_count(header.screenMode);
 	record->left = header.xStart;
 	record->top = header.yStart;
 	record->right = header.xEnd;

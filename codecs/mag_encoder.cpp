@@ -235,10 +235,10 @@ CodecResult write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColour
 	const MAGAreas& areas)
 {
 	uint8 prologue[kMAGPrologueSize];
-	std::memcpy(prologue, kMAGSignature, 8);
+	std::memcpy(prologue, kMAGSignature, kSignatureSize);
 	std::memcpy(prologue + kMAGMachineNameOffset, kMachineName, kMAGMachineNameSize);
 	std::memcpy(prologue + kMAGUserNameOffset, kUserName, kMAGUserNameSize);
-	prologue[31] = kCommentTerminator;
+	prologue[kMAGPrologueSize - 1] = kCommentTerminator;
 
 	const uint32 colourCount = table->count;
 	const size_t tableSize = 3 * size_t(colourCount);

@@ -1,8 +1,14 @@
 // Where an image lies in a MAG file and which columns its compressed
-// data covers.
+// data covers (the letters are those of mag_format.h).
 #pragma once
 
 #include "../kits/support/support_defs.h"
+
+// K: the pixels of one pixel unit of two bytes.
+constexpr uint32 mag_unit_pixels(uint32 colourCount)
+{
+	return colourCount == 256 ? 2 : 4;
+}
 
 // The coded area widens the image to whole flag bytes: its columns run
 // from a multiple of 8 (16 colours) or 4 (256 colours) to the column
@@ -10,6 +16,19 @@
 constexpr uint32 mag_column_alignment_mask(uint32 colourCount)
 {
 	return colourCount == 256 ? 3 : 7;
+}
+
+// Xa, from the image's left column.
+constexpr uint32 mag_aligned_start(uint32 left, uint32 colourCount)
+{
+	return left & ~mag_column_alignment_mask(colourCount);
+}
+
+// W, from the image's left and right columns.
+constexpr uint32 mag_coded_width(uint32 left, uint32 right, uint32 colourCount)
+{
+	return (right | mag_column_alignment_mask(colourCount)) - mag_aligned_start(left, colourCount)
+		+ 1;
 }
 
 struct MAGImageArea {
@@ -26,9 +45,8 @@ struct MAGImageArea {
 
 inline void set_coded_area(MAGImageArea* area, uint32 colourCount)
 {
-	const uint32 mask = mag_column_alignment_mask(colourCount);
-	area->alignedStart = area->left & ~mask;
-	area->codedWidth = (area->right | mask) - area->alignedStart + 1;
+	area->alignedStart = mag_aligned_start(area->left, colourCount);
+	area->codedWidth = mag_coded_width(area->left, area->right, colourCount);
 }
 
 // The area of an image with ordered bounds, coded at 16 colours until the

@@ -10,14 +10,15 @@
 #include "bitmap_stream.h"
 #include "colour_table.h"
 #include "mag_format.h"
+#include "mag_geometry.h"
 #include "mag_prologue.h"
 #include "work_buffer.h"
 
 namespace {
 
-// Where the parts of a file lie: the coded area, and the three areas with
-// their offsets (from the MAG header's first byte) and the bytes kept of
-// each.
+// Where the parts of a file lie: the coded area (in the letters of
+// mag_format.h), and the three areas with their offsets (from the MAG
+// header's first byte) and the bytes kept of each.
 struct MAGLayout {
 	uint32 colourCount;      // E
 	uint32 unitPixels;       // K
@@ -43,12 +44,10 @@ CodecResult plan_layout(const MAGHeader& header, MAGLayout* layout)
 {
 	if (header.xStart > header.xEnd || header.yStart > header.yEnd)
 		return refused(Reason::kReversedBounds);
-	const bool colours256 = (header.screenMode & kScreenMode256Colors) != 0;
-	layout->colourCount = colours256 ? 256 : 16;
-	layout->unitPixels = colours256 ? 2 : 4;
-	const uint32 alignMask = colours256 ? 3 : 7;
-	layout->alignedStart = header.xStart & ~alignMask;
-	layout->codedWidth = (uint32(header.xEnd) | alignMask) - layout->alignedStart + 1;
+	layout->colourCount = mag_colour_count(header.screenMode);
+	layout->unitPixels = mag_unit_pixels(layout->colourCount);
+	layout->alignedStart = mag_aligned_start(header.xStart, layout->colourCount);
+	layout->codedWidth = mag_coded_width(header.xStart, header.xEnd, layout->colourCount);
 	layout->codedHeight = uint32(header.yEnd) - header.yStart + 1;
 	layout->codedPixels = uint64(layout->codedWidth) * layout->codedHeight;
 	if (4 * layout->codedPixels > UINT32_MAX)

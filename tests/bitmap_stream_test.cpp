@@ -139,7 +139,7 @@ TEST(BitmapStream, WriterHeaderRead)
 	EXPECT_EQ(read.bounds, header.bounds);
 	EXPECT_EQ(read.magic, 0x12345678u);
 
-	store_be32(bytes + 24, 4);
+	store_be32(bytes + kBitmapColorsField, 4);
 	MemoryIO otherSpace(bytes, 32);
 	EXPECT_EQ(read_bitmap_header(&otherSpace, &read), refused(Reason::kNotRGB32));
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "addon/exports.h"
+#include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
 #include "support/recording_stream.h"
 
@@ -30,7 +31,7 @@ std::vector<uint8> mag_head(const std::string& comment, uint8 screenMode)
 	file.insert(file.end(), comment.begin(), comment.end());
 	file.push_back(0x1A);
 	std::vector<uint8> header(32, 0);
-	header[3] = screenMode;
+	header[kMAGScreenModeField] = screenMode;
 	file.insert(file.end(), header.begin(), header.end());
 	return file;
 }
@@ -39,7 +40,7 @@ std::vector<uint8> bitmap_head(uint32 colors)
 {
 	std::vector<uint8> head(32, 0);
 	std::memcpy(head.data(), "bits", 4);
-	store_be32(head.data() + 24, colors);
+	store_be32(head.data() + kBitmapColorsField, colors);
 	return head;
 }
 

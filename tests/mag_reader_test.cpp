@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "addon/exports.h"
+#include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
 #include "support/codec_run.h"
 #include "support/mag_encoder.h"
@@ -50,7 +51,7 @@ TEST(MAGReader, FormatExample)
 	EXPECT_EQ(offsets.flagBSize, 2u);
 	EXPECT_EQ(offsets.pixelOffset, 84u);
 	EXPECT_EQ(offsets.pixelSize, 4u);
-	const std::vector<uint8> areas(file.begin() + 32 + 80, file.end());
+	const std::vector<uint8> areas(file.begin() + offsets.header + offsets.flagAOffset, file.end());
 	EXPECT_EQ(areas, (std::vector<uint8>{0x40, 0x00, 0x44, 0x00, 0x12, 0x34, 0x56, 0x78}));
 
 	DecodedBitmap decoded = decode(file);
@@ -178,8 +179,8 @@ TEST(MAGReader, SetFlagABitWithZeroDeltaKeepsTheFlags)
 	std::vector<uint8> deltas(8, 0);
 	file.insert(file.begin() + long(offsets.header + offsets.flagBOffset), deltas.begin(),
 		deltas.end());
-	store_le32(file.data() + offsets.header + 20, 8);
-	store_le32(file.data() + offsets.header + 24, offsets.pixelOffset + 8);
+	store_le32(file.data() + offsets.header + kMAGFlagBSizeField, 8);
+	store_le32(file.data() + offsets.header + kMAGPixelOffsetField, offsets.pixelOffset + 8);
 	expect_bitmap(decode(file), expected_bitmap(image, 0, 0));
 }
 
@@ -256,8 +257,8 @@ TEST(MAGReader, MalformedFilesAreRefused)
 		return file;
 	};
 	auto tall = [&](uint16 xEnd, uint16 yEnd) {
-		std::vector<uint8> file = patched16(8, xEnd);
-		store_le16(file.data() + header + 10, yEnd);
+		std::vector<uint8> file = patched16(kMAGXEndField, xEnd);
+		store_le16(file.data() + header + kMAGYEndField, yEnd);
 		return file;
 	};
 	MAGOptions aboveFirstRow;
@@ -271,17 +272,17 @@ TEST(MAGReader, MalformedFilesAreRefused)
 	struct Case { const char* name; std::vector<uint8> file; bool headerWritten; Reason reason; };
 	const Case cases[] = {
 		// Refused from the header alone: nothing reaches the output.
-		{"columns reversed", patched16(4, 41), false, Reason::kReversedBounds},
-		{"rows reversed", patched16(6, 25), false, Reason::kReversedBounds},
-		{"flag A inside the colour table", patched32(12, at.flagAOffset - 1), false,
+		{"columns reversed", patched16(kMAGXStartField, 41), false, Reason::kReversedBounds},
+		{"rows reversed", patched16(kMAGYStartField, 25), false, Reason::kReversedBounds},
+		{"flag A inside the colour table", patched32(kMAGFlagAOffsetField, at.flagAOffset - 1), false,
 			Reason::kFlagAInColourTable},
-		{"flag A too short for its rows", patched32(16, at.flagAOffset + 14), false,
+		{"flag A too short for its rows", patched32(kMAGFlagBOffsetField, at.flagAOffset + 14), false,
 			Reason::kFlagATooShort},
-		{"flag B before flag A", patched32(16, at.flagAOffset - 2), false,
+		{"flag B before flag A", patched32(kMAGFlagBOffsetField, at.flagAOffset - 2), false,
 			Reason::kFlagBBeforeFlagA},
-		{"pixel data before flag B", patched32(24, at.flagBOffset - 1), false,
+		{"pixel data before flag B", patched32(kMAGPixelOffsetField, at.flagBOffset - 1), false,
 			Reason::kPixelDataBeforeFlagB},
-		{"areas beyond 2N", patched32(28, 40 * 24 * 2), false, Reason::kAreasBeyondWorkBuffer},
+		{"areas beyond 2N", patched32(kMAGPixelSizeField, 40 * 24 * 2), false, Reason::kAreasBeyondWorkBuffer},
 		{"work buffer past 32 bits", tall(65535, 65535), false, Reason::kImageTooLarge},
 		{"file ends in the signature block", std::vector<uint8>(good.begin(), good.begin() + 31),
 			false, Reason::kEndsInSignature},
@@ -291,8 +292,8 @@ TEST(MAGReader, MalformedFilesAreRefused)
 			Reason::kEndsInHeader},
 		// Found while decoding: the output keeps its size and header.
 		{"flag B runs out before the pixel data",
-			patched32(24, at.flagBOffset + at.flagBSize - 2), true, Reason::kFlagBRunsOut},
-		{"pixel data runs out", patched32(28, at.pixelSize - 2), true, Reason::kPixelDataRunOut},
+			patched32(kMAGPixelOffsetField, at.flagBOffset + at.flagBSize - 2), true, Reason::kFlagBRunsOut},
+		{"pixel data runs out", patched32(kMAGPixelSizeField, at.pixelSize - 2), true, Reason::kPixelDataRunOut},
 		{"copy from above the first row", copyAbove, true, Reason::kCopyAboveFirstRow},
 		{"file ends in the areas", std::vector<uint8>(good.begin(), good.end() - 1), true,
 			Reason::kEndsInImageData},

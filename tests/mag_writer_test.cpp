@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codecs/bitmap_stream.h"
+#include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
 #include "support/codec_run.h"
 #include "support/mag_writer_fixture.h"
@@ -57,16 +58,16 @@ Bytes expected_file(const ExpectedFile& e)
 	const uint32 flagBOffset = flagAOffset + uint32(e.flagA.size());
 	const uint32 pixelOffset = flagBOffset + uint32(e.flagB.size());
 	uint8 header[32] = {};
-	header[3] = e.colourCount == 256 ? 0x80 : 0;
-	store_le16(header + 4, e.left);
-	store_le16(header + 6, e.top);
-	store_le16(header + 8, e.right);
-	store_le16(header + 10, e.bottom);
-	store_le32(header + 12, flagAOffset);
-	store_le32(header + 16, flagBOffset);
-	store_le32(header + 20, uint32(e.flagB.size()));
-	store_le32(header + 24, pixelOffset);
-	store_le32(header + 28, uint32(e.pixels.size()));
+	header[kMAGScreenModeField] = e.colourCount == 256 ? kScreenMode256Colors : 0;
+	store_le16(header + kMAGXStartField, e.left);
+	store_le16(header + kMAGYStartField, e.top);
+	store_le16(header + kMAGXEndField, e.right);
+	store_le16(header + kMAGYEndField, e.bottom);
+	store_le32(header + kMAGFlagAOffsetField, flagAOffset);
+	store_le32(header + kMAGFlagBOffsetField, flagBOffset);
+	store_le32(header + kMAGFlagBSizeField, uint32(e.flagB.size()));
+	store_le32(header + kMAGPixelOffsetField, pixelOffset);
+	store_le32(header + kMAGPixelSizeField, uint32(e.pixels.size()));
 	file.insert(file.end(), header, header + 32);
 	for (uint32 i = 0; i < e.colourCount; i++) {
 		const Pixel p = i < e.colours.size() ? colour_of_letter(e.colours[i]) : kBlack;
@@ -176,8 +177,8 @@ TEST(MAGWriter, FlagALengthsAndPads)
 		const Bytes file = mag_file_of(make_image(c.width, 1, kRed));
 		const MAGHeader fields = mag_header_of(file);
 		ASSERT_EQ(fields.flagBOffset - fields.flagAOffset, c.flagA.size());
-		EXPECT_EQ(Bytes(file.begin() + 32 + fields.flagAOffset,
-			file.begin() + 32 + fields.flagBOffset), c.flagA);
+		EXPECT_EQ(Bytes(file.begin() + kMAGPrologueSize + fields.flagAOffset,
+			file.begin() + kMAGPrologueSize + fields.flagBOffset), c.flagA);
 	}
 }
 

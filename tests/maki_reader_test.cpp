@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "addon/exports.h"
+#include "codecs/maki_format.h"
 #include "kits/support/byte_order.h"
 #include "support/codec_run.h"
 #include "support/maki_encoder.h"
@@ -81,9 +82,9 @@ TEST(MAKIReader, ClearFlagAConsumesNothing)
 	std::vector<uint8> file = encode_maki(image);
 	ASSERT_EQ(file.size(), 97u);
 	file.insert(file.end(), {0xFF, 0xFF, 0x12, 0x34, 0x56, 0x78});
-	store_be16(file.data() + 32, 2);
-	store_be16(file.data() + 34, 2);
-	store_be16(file.data() + 36, 2);
+	store_be16(file.data() + kMAKIHeaderOffset + kMAKIFlagBSizeField, 2);
+	store_be16(file.data() + kMAKIHeaderOffset + kMAKIPixelASizeField, 2);
+	store_be16(file.data() + kMAKIHeaderOffset + kMAKIPixelBSizeField, 2);
 	RecordingStream in(file), out;
 	translator_info info{};
 	info.type = kMAKI;
@@ -222,33 +223,34 @@ TEST(MAKIReader, MalformedFilesAreRefused)
 	const std::vector<uint8> good = encode_maki(patterned_index_image(32, 8, 16, 9), {});
 	auto patched = [&good](size_t field, uint16 value) {
 		std::vector<uint8> file = good;
-		store_be16(file.data() + 32 + 2 * field, value);
+		store_be16(file.data() + kMAKIHeaderOffset + field, value);
 		return file;
 	};
 	auto with_bounds = [&good](uint16 xStart, uint16 yStart, uint16 xEnd, uint16 yEnd) {
 		std::vector<uint8> file = good;
-		store_be16(file.data() + 38, 1);  // the 200-line flag
+		store_be16(file.data() + kMAKIHeaderOffset + kMAKIExtFlagsField, kMAKIExt200Lines);
 		const uint16 bounds[4] = {xStart, yStart, xEnd, yEnd};
 		for (size_t i = 0; i < 4; i++)
-			store_be16(file.data() + 40 + 2 * i, bounds[i]);
+			store_be16(file.data() + kMAKIHeaderOffset + kMAKIXStartField + 2 * i, bounds[i]);
 		return file;
 	};
-	const uint16 flagBSize = load_be16(good.data() + 32);
-	const uint16 pixelBSize = load_be16(good.data() + 36);
+	const uint16 flagBSize = load_be16(good.data() + kMAKIHeaderOffset + kMAKIFlagBSizeField);
+	const uint16 pixelBSize = load_be16(good.data() + kMAKIHeaderOffset + kMAKIPixelBSizeField);
 	struct Case { const char* name; std::vector<uint8> file; bool headerWritten; Reason reason; };
 	const Case cases[] = {
 		// Refused from the header alone: nothing reaches the output.
 		{"no columns", with_bounds(8, 0, 8, 8), false, Reason::kEmptyBounds},
 		{"columns reversed", with_bounds(32, 0, 0, 8), false, Reason::kEmptyBounds},
 		{"rows reversed", with_bounds(0, 8, 32, 0), false, Reason::kEmptyBounds},
-		{"data beyond 2N", patched(1, 0xFFFF), false, Reason::kAreasBeyondWorkBuffer},
+		{"data beyond 2N", patched(kMAKIPixelASizeField, 0xFFFF), false,
+			Reason::kAreasBeyondWorkBuffer},
 		{"work buffer past 32 bits", with_bounds(0, 0, 65535, 65535), false,
 			Reason::kImageTooLarge},
 		{"doubled data past 32 bits", with_bounds(0, 0, 65520, 16000), false,
 			Reason::kImageTooLarge},
 		// Found while decoding: the output keeps its size and header.
-		{"flag B runs out", patched(0, uint16(flagBSize - 2)), true, Reason::kFlagBRunsOut},
-		{"pixel data runs out", patched(2, uint16(pixelBSize - 1)), true, Reason::kPixelDataRunOut},
+		{"flag B runs out", patched(kMAKIFlagBSizeField, uint16(flagBSize - 2)), true, Reason::kFlagBRunsOut},
+		{"pixel data runs out", patched(kMAKIPixelBSizeField, uint16(pixelBSize - 1)), true, Reason::kPixelDataRunOut},
 		{"file ends in the data", std::vector<uint8>(good.begin(), good.end() - 1), true,
 			Reason::kEndsInImageData},
 		{"file ends in the colour table", std::vector<uint8>(good.begin(), good.begin() + 60), true,

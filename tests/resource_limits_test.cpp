@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "addon/exports.h"
+#include "codecs/mag_format.h"
 #include "kits/translation/bitmap_header.h"
 #include "kits/support/byte_order.h"
 #include "kits/support/position_io.h"
@@ -115,8 +116,8 @@ Bytes huge_maki(MAKIVariant variant)
 {
 	MAKILayoutOffsets parts;
 	Bytes file = encode_maki(patterned_index_image(64, 16, 16, 7), {variant, 0, 0, false}, &parts);
-	store_be16(file.data() + parts.header + 12, 65535);
-	store_be16(file.data() + parts.header + 14, 65535);
+	store_be16(file.data() + parts.header + kMAKIXEndField, 65535);
+	store_be16(file.data() + parts.header + kMAKIYEndField, 65535);
 	return file;
 }
 
@@ -127,8 +128,8 @@ Bytes huge_mag(bool colours256, bool lines200, uint16 last, MAGLayoutOffsets* pa
 	options.colours256 = colours256;
 	options.lines200 = lines200;
 	Bytes file = encode_mag(patterned_index_image(16, 8, 16, 9), options, parts);
-	store_le16(file.data() + parts->header + 8, last);
-	store_le16(file.data() + parts->header + 10, last);
+	store_le16(file.data() + parts->header + kMAGXEndField, last);
+	store_le16(file.data() + parts->header + kMAGYEndField, last);
 	return file;
 }
 
@@ -146,10 +147,10 @@ Bytes mag_claiming_areas()
 	Bytes file = huge_mag(false, false, 29999, &parts);
 	uint8* header = file.data() + parts.header;
 	const uint32 flagAEnd = parts.flagAOffset + 30000u * 30000u / 64;
-	store_le32(header + 16, flagAEnd);
-	store_le32(header + 20, 0);
-	store_le32(header + 24, flagAEnd);
-	store_le32(header + 28, 0);
+	store_le32(header + kMAGFlagBOffsetField, flagAEnd);
+	store_le32(header + kMAGFlagBSizeField, 0);
+	store_le32(header + kMAGPixelOffsetField, flagAEnd);
+	store_le32(header + kMAGPixelSizeField, 0);
 	return file;
 }
 

@@ -21,27 +21,27 @@ static float load_be_float(const uint8* p)
 
 void bitmap_header_to_bytes(const TranslatorBitmap& header, uint8 bytes[kBitmapHeaderSize])
 {
-	store_be32(bytes + 0, header.magic);
-	store_be_float(bytes + 4, header.bounds.left);
-	store_be_float(bytes + 8, header.bounds.top);
-	store_be_float(bytes + 12, header.bounds.right);
-	store_be_float(bytes + 16, header.bounds.bottom);
-	store_be32(bytes + 20, header.rowBytes);
-	store_be32(bytes + 24, header.colors);
-	store_be32(bytes + 28, header.dataSize);
+	store_be32(bytes + kBitmapMagicField, header.magic);
+	store_be_float(bytes + kBitmapLeftField, header.bounds.left);
+	store_be_float(bytes + kBitmapTopField, header.bounds.top);
+	store_be_float(bytes + kBitmapRightField, header.bounds.right);
+	store_be_float(bytes + kBitmapBottomField, header.bounds.bottom);
+	store_be32(bytes + kBitmapRowBytesField, header.rowBytes);
+	store_be32(bytes + kBitmapColorsField, header.colors);
+	store_be32(bytes + kBitmapDataSizeField, header.dataSize);
 }
 
 TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize])
 {
 	TranslatorBitmap header;
-	header.magic = load_be32(bytes + 0);
-	header.bounds.left = load_be_float(bytes + 4);
-	header.bounds.top = load_be_float(bytes + 8);
-	header.bounds.right = load_be_float(bytes + 12);
-	header.bounds.bottom = load_be_float(bytes + 16);
-	header.rowBytes = load_be32(bytes + 20);
-	header.colors = color_space(load_be32(bytes + 24));
-	header.dataSize = load_be32(bytes + 28);
+	header.magic = load_be32(bytes + kBitmapMagicField);
+	header.bounds.left = load_be_float(bytes + kBitmapLeftField);
+	header.bounds.top = load_be_float(bytes + kBitmapTopField);
+	header.bounds.right = load_be_float(bytes + kBitmapRightField);
+	header.bounds.bottom = load_be_float(bytes + kBitmapBottomField);
+	header.rowBytes = load_be32(bytes + kBitmapRowBytesField);
+	header.colors = color_space(load_be32(bytes + kBitmapColorsField));
+	header.dataSize = load_be32(bytes + kBitmapDataSizeField);
 	return header;
 }
 

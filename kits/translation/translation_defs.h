@@ -68,3 +68,15 @@ struct TranslatorBitmap {
 };
 
 constexpr size_t kBitmapHeaderSize = 32;
+
+// Offsets of the header's fields on the stream: the magic 'bits', the
+// bounds left, top, right and bottom as IEEE-754 singles, rowBytes,
+// colors and dataSize.
+constexpr size_t kBitmapMagicField = 0;
+constexpr size_t kBitmapLeftField = 4;
+constexpr size_t kBitmapTopField = 8;
+constexpr size_t kBitmapRightField = 12;
+constexpr size_t kBitmapBottomField = 16;
+constexpr size_t kBitmapRowBytesField = 20;
+constexpr size_t kBitmapColorsField = 24;
+constexpr size_t kBitmapDataSizeField = 28;

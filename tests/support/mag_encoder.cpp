@@ -119,17 +119,17 @@ std::vector<uint8> encode_mag(const IndexImage& image, const MAGOptions& options
 	layout.pixelSize = uint32(pixels.size());
 
 	uint8 header[kMAGHeaderSize] = {};
-	header[3] = uint8((options.colours256 ? kScreenMode256Colors : 0)
+	header[kMAGScreenModeField] = uint8((options.colours256 ? kScreenMode256Colors : 0)
 		| (options.lines200 ? kScreenMode200Lines : 0));
-	store_le16(header + 4, options.xStart);
-	store_le16(header + 6, options.yStart);
-	store_le16(header + 8, uint16(xEnd));
-	store_le16(header + 10, uint16(yEnd));
-	store_le32(header + 12, layout.flagAOffset);
-	store_le32(header + 16, layout.flagBOffset);
-	store_le32(header + 20, options.storedFlagBSize.value_or(layout.flagBSize));
-	store_le32(header + 24, layout.pixelOffset);
-	store_le32(header + 28, layout.pixelSize);
+	store_le16(header + kMAGXStartField, options.xStart);
+	store_le16(header + kMAGYStartField, options.yStart);
+	store_le16(header + kMAGXEndField, uint16(xEnd));
+	store_le16(header + kMAGYEndField, uint16(yEnd));
+	store_le32(header + kMAGFlagAOffsetField, layout.flagAOffset);
+	store_le32(header + kMAGFlagBOffsetField, layout.flagBOffset);
+	store_le32(header + kMAGFlagBSizeField, options.storedFlagBSize.value_or(layout.flagBSize));
+	store_le32(header + kMAGPixelOffsetField, layout.pixelOffset);
+	store_le32(header + kMAGPixelSizeField, layout.pixelSize);
 	file.insert(file.end(), header, header + sizeof header);
 	for (size_t i = 0; i < colours; i++) {
 		const RGB colour = i < image.palette.size() ? image.palette[i] : RGB{};

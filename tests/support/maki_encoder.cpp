@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "codecs/maki_format.h"
 #include "kits/support/byte_order.h"
 
 namespace {
@@ -88,14 +89,14 @@ std::vector<uint8> encode_maki(const IndexImage& image, const MAKIOptions& optio
 	std::memcpy(file.data(), signature, 8);
 	std::memcpy(file.data() + 8, "test file by the suite  ", 24);
 	uint8* header = file.data() + 32;
-	store_be16(header + 0, uint16(flagB.size()));
-	store_be16(header + 2, uint16(pixelA));
-	store_be16(header + 4, uint16(pixelB));
-	store_be16(header + 6, options.lines200 ? 1 : 0);
-	store_be16(header + 8, options.xStart);
-	store_be16(header + 10, options.yStart);
-	store_be16(header + 12, uint16(options.xStart + image.width));
-	store_be16(header + 14, uint16(options.yStart + image.height));
+	store_be16(header + kMAKIFlagBSizeField, uint16(flagB.size()));
+	store_be16(header + kMAKIPixelASizeField, uint16(pixelA));
+	store_be16(header + kMAKIPixelBSizeField, uint16(pixelB));
+	store_be16(header + kMAKIExtFlagsField, options.lines200 ? 1 : 0);
+	store_be16(header + kMAKIXStartField, options.xStart);
+	store_be16(header + kMAKIYStartField, options.yStart);
+	store_be16(header + kMAKIXEndField, uint16(options.xStart + image.width));
+	store_be16(header + kMAKIYEndField, uint16(options.yStart + image.height));
 	for (size_t i = 0; i < image.palette.size(); i++) {
 		uint8* entry = file.data() + 48 + 3 * i;
 		entry[0] = image.palette[i].green;

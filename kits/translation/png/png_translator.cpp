@@ -73,7 +73,7 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 	HG_TRY(read_exactly(inSource, head, sizeof kPNGSignature));
 	if (load_be32(head) == B_TRANSLATOR_BITMAP) {
 		HG_TRY(read_exactly(inSource, head + 8, kBitmapHeaderSize - 8));
-		const uint32 colors = load_be32(head + 24);
+		const uint32 colors = load_be32(head + kBitmapColorsField);
 		if (colors != B_RGB32)
 			return B_NO_TRANSLATOR;
 		describe_format(outInfo, inputFormats[1]);
