@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -130,10 +132,15 @@ public:
 	}
 
 private:
+	// Only an input of the output type's extension can be another one's
+	// output, so only those are remembered.
 	void Remember(const std::string& input, size_t origin)
 	{
+		const size_t length = std::strlen(fRequest.type.extension);
 		struct stat status;
-		if (input != "-" && ::stat(input.c_str(), &status) == 0)
+		if (input.size() > length
+			&& strcasecmp(input.c_str() + input.size() - length, fRequest.type.extension) == 0
+			&& ::stat(input.c_str(), &status) == 0)
 			fClaims.AddInput(status, origin);
 	}
 

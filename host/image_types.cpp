@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "../kits/translation/png/png_format.h"
+#include "usage_checks.h"
 
 namespace {
 
@@ -36,7 +37,15 @@ std::optional<ImageType> image_type_of_path(const std::string& path)
 	return std::nullopt;
 }
 
+std::vector<std::string> image_type_names()
+{
+	std::vector<std::string> names;
+	for (const ImageType& type : kTypes)
+		names.push_back(type.name);
+	return names;
+}
+
 std::string image_type_choices()
 {
-	return "png, mag or bits";
+	return joined_words(image_type_names(), " or ");
 }

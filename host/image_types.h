@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../kits/support/support_defs.h"
 
@@ -16,5 +17,7 @@ struct ImageType {
 std::optional<ImageType> image_type_named(const std::string& name);
 // From a path's extension, case ignored.
 std::optional<ImageType> image_type_of_path(const std::string& path);
+// "png", "mag", ... as --type takes them.
+std::vector<std::string> image_type_names();
 // "png, mag or bits", for usage messages.
 std::string image_type_choices();

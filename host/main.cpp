@@ -166,8 +166,8 @@ int main(int argc, char** argv)
 	convert->add_option("-o,--output-folder", arguments.folder,
 		"Write one output per input into this folder")->type_name("FOLDER");
 	convert->add_option("--type", arguments.typeName,
-		"Output type: png, mag or bits (with -o, png unless given)")
-		->type_name("TYPE")->check(one_of({"png", "mag", "bits"}));
+		"Output type: " + image_type_choices() + " (with -o, png unless given)")
+		->type_name("TYPE")->check(one_of(image_type_names()));
 	convert->add_option("-j,--jobs", arguments.jobs, "Convert N files at once (default: all cores)")
 		->type_name("N")->check(whole_number(1, 4096));
 	convert->add_option("--fit", arguments.fit,

@@ -4,17 +4,6 @@
 
 namespace {
 
-std::string joined(const std::vector<std::string>& words, const char* last)
-{
-	std::string text;
-	for (size_t i = 0; i < words.size(); i++) {
-		if (i > 0)
-			text += i + 1 == words.size() ? last : ", ";
-		text += words[i];
-	}
-	return text;
-}
-
 std::vector<std::string> command_names(const CLI::App* app)
 {
 	std::vector<std::string> names;
@@ -34,12 +23,23 @@ std::string missing_command(const CLI::App* app)
 			if (name.compare(0, word.size(), word) == 0)
 				return word + " is not a command; did you mean " + name + "?";
 		}
-		return word + " is not a command; the commands are " + joined(names, " and ");
+		return word + " is not a command; the commands are " + joined_words(names, " and ");
 	}
-	return "name a command: " + joined(names, " or ");
+	return "name a command: " + joined_words(names, " or ");
 }
 
 }  // namespace
+
+std::string joined_words(const std::vector<std::string>& words, const char* last)
+{
+	std::string text;
+	for (size_t i = 0; i < words.size(); i++) {
+		if (i > 0)
+			text += i + 1 == words.size() ? last : ", ";
+		text += words[i];
+	}
+	return text;
+}
 
 CLI::Validator whole_number(unsigned low, unsigned high)
 {
@@ -67,7 +67,7 @@ CLI::Validator one_of(const std::vector<std::string>& words)
 					return std::string();
 				}
 			}
-			return value + " is not one of " + joined(words, " or ");
+			return value + " is not one of " + joined_words(words, " or ");
 		},
 		std::string());
 }

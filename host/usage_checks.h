@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// "a, b or c": the words in a sentence, last joining the last two.
+std::string joined_words(const std::vector<std::string>& words, const char* last);
+
 // A whole number from low to high.
 CLI::Validator whole_number(unsigned low, unsigned high);
 // One of the given words, case ignored.

@@ -18,7 +18,7 @@ test_packages=(
 	clang libclang-rt-14-dev llvm
 	libgtest-dev libgmock-dev libbenchmark-dev
 	xvfb xdotool x11-utils imagemagick
-	desktop-file-utils parallel
+	desktop-file-utils parallel rsync
 	python3-pil pngcheck netpbm
 )
 

@@ -1,7 +1,7 @@
-# translate's batches for large collections, --scale and the usage
-# messages, end to end through the built program.
+# translate's batches for large collections, --scale, the usage messages
+# and the bash completion, end to end through the built program.
 if(TARGET translate)
-	foreach(case files_from skip_existing parallel_hosts scale messages)
+	foreach(case files_from skip_existing parallel_hosts scale messages completion)
 		add_test(NAME TranslateBatches.${case}
 			COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/translate_batches.sh ${case})
 		set_tests_properties(TranslateBatches.${case} PROPERTIES

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of translate's batches for large collections (lists of
-# inputs, re-runs, reports, GNU parallel over several hosts), of --scale
-# and of the command's usage messages. Usage: translate_batches.sh CASE.
+# inputs, re-runs, reports, GNU parallel over several hosts), of --scale,
+# of the command's usage messages and of its bash completion. Usage:
+# translate_batches.sh CASE.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/support/command_test.sh"
 
@@ -102,7 +103,8 @@ case_skip_existing() {
 # a collection over hosts, as the README shows. The hosts here are
 # folders of this machine, reached by a stand-in for ssh that runs the
 # command in the host's folder; parallel sends each file there, brings the
-# PNG back and cleans up as it would over ssh.
+# PNG back and cleans up as it would over ssh. ":" is this machine itself,
+# whose files stay where they are.
 case_parallel_hosts() {
 	command -v parallel > /dev/null && command -v rsync > /dev/null || skip "no GNU parallel or rsync"
 	mkdir -p collection/disk1 collection/disk2 hosts
@@ -123,7 +125,7 @@ case_parallel_hosts() {
 		cd collection
 		export HOSTS=$work/hosts PATH=$(dirname "$TRANSLATE"):$PATH
 		find . \( -name '*.mag' -o -name '*.mki' \) -print0 \
-			| parallel -0 --ssh "$work/fake-ssh" -S 2/alpha,2/beta \
+			| parallel -0 --ssh "$work/fake-ssh" -S 2/alpha,2/beta,1/: \
 				--transferfile {} --return {.}.png --cleanup \
 				translate convert -q --report - {} {.}.png > ../report.jsonl
 	) || fail "parallel failed"
@@ -219,6 +221,50 @@ case_messages() {
 		translate $command --help > help.txt
 		! grep -q "temporary file\|Output types" help.txt || fail "$command --help speaks of outputs"
 		grep -q "Exit status" help.txt || fail "$command --help lacks the exit status"
+	done
+}
+
+# What bash offers after the words given, the last one being completed.
+completions() {
+	(
+		set +eu
+		# shellcheck disable=SC1091
+		source "$SOURCE_DIR/host/completion/translate.bash"
+		COMP_WORDS=("$TRANSLATE" "$@")
+		COMP_CWORD=$#
+		_translate
+		printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' '
+	)
+}
+
+case_completion() {
+	touch picture.mag picture.png notes.txt
+	mkdir pictures
+	local words expected
+	while IFS='|' read -r words expected; do
+		eval "set -- $words"
+		[ "$(completions "$@")" = "$expected" ] \
+			|| fail "completing '$words' gave '$(completions "$@")', not '$expected'"
+	done <<-CASES
+	''|convert identify list
+	con|convert
+	--aspect ''|correct normal
+	convert --colors ''|16 256
+	convert --sk|--skip-existing
+	convert --files|--files-from
+	convert -o pic|pictures
+	convert picture.m|picture.mag
+	identify --j|--json
+	list ''|
+	CASES
+	# The output types offered are the ones --type takes.
+	local types type
+	types=$(completions convert --type '')
+	for type in png mag bits; do
+		[[ " $types " == *" $type "* ]] || fail "--type offers '$types'"
+	done
+	for type in $types; do
+		expect_status 1 translate convert --type "$type" missing.mag - 2> /dev/null
 	done
 }
 

@@ -441,7 +441,7 @@ case_install() {
 		|| fail "installed add-ons: $(cat list.txt)"
 	grep -q "file:     $work/prefix/lib" list.txt || fail "add-ons from outside the prefix"
 	for file in share/man/man1/translate.1 share/mime/packages/halvorengraphe.xml \
-		share/thumbnailers/halvorengraphe.thumbnailer; do
+		share/thumbnailers/halvorengraphe.thumbnailer share/bash-completion/completions/translate; do
 		[ -f "$work/prefix/$file" ] || fail "not installed: $file"
 	done
 	grep -qx "Exec=$work/prefix/bin/translate convert --fit %s --type png %i %o" \

@@ -1,0 +1,55 @@
+# Completion for translate in bash: the commands, each command's options,
+# the values of the options that take a choice, and file names for the
+# rest. The output types are asked of the program itself, so that they
+# are those of the translate being completed.
+
+_translate_types()
+{
+	"${COMP_WORDS[0]}" convert --help 2> /dev/null \
+		| sed -n 's/.*Output type: \(.*\) (with -o.*/\1/p' | sed 's/,//g; s/ or / /'
+}
+
+_translate()
+{
+	local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+	local command="" i
+	for ((i = 1; i < COMP_CWORD; i++)); do
+		case ${COMP_WORDS[i]} in
+			convert | identify | list) command=${COMP_WORDS[i]}; break ;;
+		esac
+	done
+	COMPREPLY=()
+
+	case $prev in
+		--aspect) COMPREPLY=($(compgen -W "normal correct" -- "$cur")); return ;;
+		--colors) COMPREPLY=($(compgen -W "16 256" -- "$cur")); return ;;
+		--type) COMPREPLY=($(compgen -W "$(_translate_types)" -- "$cur")); return ;;
+		-o | --output-folder)
+			compopt -o filenames 2> /dev/null
+			COMPREPLY=($(compgen -d -- "$cur"))
+			return ;;
+		--files-from | --report)
+			compopt -o filenames 2> /dev/null
+			COMPREPLY=($(compgen -f -- "$cur"))
+			return ;;
+		-j | --jobs | --fit | --scale) return ;;
+	esac
+
+	local options
+	case $command in
+		"") options="--aspect --colors --help --version" ;;
+		convert) options="-o --output-folder --type -j --jobs --fit --scale --files-from --null
+			--skip-existing --report -q --quiet -v --verbose --aspect --colors --help" ;;
+		identify) options="--json -v --verbose --aspect --help" ;;
+		list) options="--help" ;;
+	esac
+	if [[ $cur == -* ]]; then
+		COMPREPLY=($(compgen -W "$options" -- "$cur"))
+	elif [ -z "$command" ]; then
+		COMPREPLY=($(compgen -W "convert identify list" -- "$cur"))
+	elif [ "$command" != list ]; then
+		compopt -o filenames 2> /dev/null
+		COMPREPLY=($(compgen -f -- "$cur"))
+	fi
+}
+complete -F _translate translate
