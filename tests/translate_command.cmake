@@ -1,7 +1,7 @@
 # The translate command, end to end through the built program.
 if(TARGET translate)
 	foreach(case samples read_setting round_trip write_setting corpus_to_bits standard_streams large_pipe batch failures usage
-			identify_and_list signals mime_and_thumbnailer install png_against_imagemagick
+			identify_and_list headless signals mime_and_thumbnailer install png_against_imagemagick
 			out_of_memory)
 		add_test(NAME TranslateCommand.${case}
 			COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/translate_command.sh ${case})

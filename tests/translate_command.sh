@@ -327,6 +327,29 @@ case_usage() {
 	translate --version | grep -q '^translate [0-9]' || fail "--version"
 }
 
+# Nothing but a view needs the display: conversions (settings changes
+# included), identify and list map none of its libraries.
+case_headless() {
+	local samples=$SOURCE_DIR/samples
+	translate convert "$samples/wheel.mag" wheel.png
+	local commands=(
+		"--version"
+		"convert $samples/wheel.mag out.png"
+		"convert --fit 64 $samples/landscape.mki out.mag"
+		"--colors 16 --aspect normal convert wheel.png out.mag"
+		"identify $samples/floor.mag wheel.png"
+		"list")
+	local command
+	for command in "${commands[@]}"; do
+		# shellcheck disable=SC2086
+		LD_DEBUG=files translate $command > /dev/null 2> loaded.txt \
+			|| fail "$command: $(cat loaded.txt)"
+		grep -q 'file=.*libkit_support' loaded.txt || fail "$command: no list of loaded files"
+		! grep -E 'file=[^ ]*lib(X11|Xft|fontconfig|freetype)[.-]' loaded.txt \
+			|| fail "$command maps a display library"
+	done
+}
+
 case_identify_and_list() {
 	need_corpus
 	translate identify "$CORPUS_DIR/mag/pctv_sasa4.mag" "$CORPUS_DIR/made/logo_B.mki" \

@@ -1,6 +1,7 @@
 #include "application.h"
 
-#include "display_connection.h"
+#include "../display/display_entries.h"
+#include "display_part.h"
 
 BApplication* be_app = nullptr;
 
@@ -8,14 +9,18 @@ BApplication::BApplication(const char* signature)
 	: BLooper(signature), fSignature(signature ? signature : "")
 {
 	be_app = this;
-	fDisplay = open_display_connection(&fInitError);
+	// Whether there is a display at all, told at start-up.
+	auto* open = display_entry<decltype(display_open_connection)>("display_open_connection",
+		&fInitError);
+	fDisplay = open != nullptr ? open(&fInitError) : nullptr;
 	if (fDisplay == nullptr)
 		fInitStatus = B_ERROR;
 }
 
 BApplication::~BApplication()
 {
-	close_display_connection(fDisplay);
+	if (fDisplay != nullptr)
+		display_entry<decltype(display_close_connection)>("display_close_connection")(fDisplay);
 	if (be_app == this)
 		be_app = nullptr;
 }

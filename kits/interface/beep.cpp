@@ -1,9 +1,10 @@
 #include "beep.h"
 
-#include <X11/Xlib.h>
 #include <atomic>
 
 #include "../app/application.h"
+#include "../app/display_part.h"
+#include "../display/display_entries.h"
 #include "thread_display.h"
 
 thread_local _XDisplay* thread_display = nullptr;
@@ -18,13 +19,16 @@ status_t beep()
 {
 	if (beep_hook hook = current_hook.load())
 		hook();
-	Display* display = thread_display;
+	_XDisplay* display = thread_display;
 	// The application's connection belongs to the main thread.
 	if (display == nullptr && be_app != nullptr && be_app->IsLooperThread())
 		display = be_app->Display();
 	if (display == nullptr)
 		return B_ERROR;
-	XBell(display, 0);
-	XFlush(display);
+	// A connection exists, so the display part that made it is loaded.
+	static auto* ring = display_entry<decltype(display_ring_bell)>("display_ring_bell");
+	if (ring == nullptr)
+		return B_ERROR;
+	ring(display);
 	return B_OK;
 }

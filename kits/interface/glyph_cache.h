@@ -1,6 +1,7 @@
 // Rasterised text without a display: the font file fontconfig picks for a
 // font, rendered glyph by glyph into coverage masks. Safe to use from any
-// thread; one lock guards the font library.
+// thread. The fonts are the display part's, loaded on the first call;
+// without it text measures nothing and draws nothing.
 #pragma once
 
 #include <functional>

@@ -1,8 +1,14 @@
 #include "window.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
+#include "../app/display_part.h"
+#include "../display/display_entries.h"
 #include "painter.h"
+#include "thread_display.h"
+#include "window_surface.h"
 
 namespace {
 
@@ -14,7 +20,25 @@ void collect_navigable(BView* view, std::vector<BView*>* views)
 		collect_navigable(view->ChildAt(i), views);
 }
 
+constexpr rgb_color kPanelColor{216, 216, 216, 255};
+
 }  // namespace
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
+	uint32 workspace)
+	: BLooper(title), fFrame(frame), fTitle(title ? title : ""), fType(type), fFlags(flags),
+	  fWorkspace(workspace), fRoot(new BView(Bounds(), "top view", B_FOLLOW_ALL, 0))
+{
+	fRoot->SetViewColor(kPanelColor);
+	fRoot->SetWindow(this);
+}
+
+BWindow::~BWindow()
+{
+	fRoot->SetWindow(nullptr);
+	delete fRoot;
+	fSurface.reset();
+}
 
 void BWindow::AddChild(BView* child, BView* before) { fRoot->AddChild(child, before); }
 
@@ -141,4 +165,47 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	BLooper::DispatchMessage(message, handler);
 	if (fDirty && fSurface)
 		Redraw();
+}
+
+void BWindow::LoopStarted()
+{
+	std::string why;
+	auto* open = display_entry<decltype(display_open_window)>("display_open_window", &why);
+	WindowSurface* surface = open != nullptr ? open(this, &why) : nullptr;
+	if (surface == nullptr) {
+		std::fprintf(stderr, "%s: cannot show the window \"%s\": %s\n",
+			program_invocation_short_name, fTitle.c_str(), why.c_str());
+		// Nobody could ever close a window that never appeared.
+		PostMessage(B_QUIT_REQUESTED);
+		return;
+	}
+	fSurface.reset(surface);
+	thread_display = fSurface->Display();
+	Redraw();
+}
+
+void BWindow::Redraw()
+{
+	fDirty = false;
+	if (fSurface)
+		fSurface->Present(*this);
+}
+
+int BWindow::EventDescriptor() { return fSurface ? fSurface->EventDescriptor() : -1; }
+
+bool BWindow::PendingEvents() { return fSurface && (fDirty || fSurface->HasPendingEvents()); }
+
+void BWindow::DescriptorReady()
+{
+	if (!fSurface)
+		return;
+	fSurface->DispatchEvents(*this);
+	if (fDirty)
+		Redraw();
+}
+
+void BWindow::LoopEnded()
+{
+	thread_display = nullptr;
+	fSurface.reset();
 }

@@ -15,6 +15,8 @@
 #include "../app/looper.h"
 #include "view.h"
 
+class WindowSurface;
+
 class BWindow : public BLooper {
 public:
 	BWindow(BRect frame, const char* title, window_type type, uint32 flags,
@@ -65,7 +67,6 @@ public:
 
 private:
 	friend class BView;
-	struct Surface;
 
 	// A view leaving the window stops being the focus or the mouse's.
 	void ForgetView(BView* view);
@@ -87,5 +88,5 @@ private:
 	BView* fMouseView = nullptr;
 	bool fShown = false;
 	std::atomic<bool> fDirty = true;
-	std::unique_ptr<Surface> fSurface;
+	std::unique_ptr<WindowSurface> fSurface;
 };

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "display_entries.h"
+
 _XDisplay* open_display_connection(std::string* why)
 {
 	// Windows talk to the display from threads of their own.
@@ -26,4 +28,20 @@ void close_display_connection(_XDisplay* display)
 {
 	if (display != nullptr)
 		XCloseDisplay(display);
+}
+
+_XDisplay* display_open_connection(std::string* why)
+{
+	return open_display_connection(why);
+}
+
+void display_close_connection(_XDisplay* display)
+{
+	close_display_connection(display);
+}
+
+void display_ring_bell(_XDisplay* display)
+{
+	XBell(display, 0);
+	XFlush(display);
 }

@@ -16,10 +16,11 @@
 #include <unistd.h>
 
 #include "../app/application.h"
-#include "../app/display_connection.h"
-#include "painter.h"
-#include "thread_display.h"
-#include "window.h"
+#include "../interface/painter.h"
+#include "../interface/window.h"
+#include "../interface/window_surface.h"
+#include "display_connection.h"
+#include "display_entries.h"
 
 namespace {
 
@@ -157,19 +158,9 @@ constexpr unsigned long kMotifFunctions = 1;
 constexpr unsigned long kMotifResize = 2, kMotifMove = 4, kMotifMinimize = 8,
 						kMotifMaximize = 16, kMotifClose = 32;
 
-}  // namespace
-
-struct BWindow::Surface {
-	Display* display = nullptr;
-	::Window window = 0;
-	Pixmap buffer = 0;
-	int width = 0;
-	int height = 0;
-	Atom protocols = 0;
-	Atom deleteWindow = 0;
-	std::unique_ptr<XPainter> painter;
-
-	~Surface()
+class XWindowSurface : public WindowSurface {
+public:
+	~XWindowSurface() override
 	{
 		std::lock_guard guard(xft_lock);
 		painter.reset();
@@ -179,73 +170,67 @@ struct BWindow::Surface {
 			XDestroyWindow(display, window);
 		close_display_connection(display);
 	}
+
+	_XDisplay* Display() const override { return display; }
+	int EventDescriptor() const override { return ConnectionNumber(display); }
+	bool HasPendingEvents() override { return XPending(display) > 0; }
+	void DispatchEvents(BWindow& target) override;
+	void Present(BWindow& target) override;
+
+	::Display* display = nullptr;
+	::Window window = 0;
+	Pixmap buffer = 0;
+	int width = 0;
+	int height = 0;
+	Atom protocols = 0;
+	Atom deleteWindow = 0;
+	std::unique_ptr<XPainter> painter;
 };
 
-// Windows are made and ended here, where their display side is known.
-constexpr rgb_color kPanelColor{216, 216, 216, 255};
+}  // namespace
 
-BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-	uint32 workspace)
-	: BLooper(title), fFrame(frame), fTitle(title ? title : ""), fType(type), fFlags(flags),
-	  fWorkspace(workspace), fRoot(new BView(Bounds(), "top view", B_FOLLOW_ALL, 0))
+WindowSurface* display_open_window(BWindow* target, std::string* why)
 {
-	fRoot->SetViewColor(kPanelColor);
-	fRoot->SetWindow(this);
-}
-
-BWindow::~BWindow()
-{
-	fRoot->SetWindow(nullptr);
-	delete fRoot;
-	fSurface.reset();
-}
-
-void BWindow::LoopStarted()
-{
-	std::string why;
-	Display* display = open_display_connection(&why);
-	if (display == nullptr) {
-		std::fprintf(stderr, "%s: cannot show the window \"%s\": %s\n",
-			program_invocation_short_name, fTitle.c_str(), why.c_str());
-		// Nobody could ever close a window that never appeared.
-		PostMessage(B_QUIT_REQUESTED);
-		return;
-	}
-	thread_display = display;
-	auto surface = std::make_unique<Surface>();
+	Display* display = open_display_connection(why);
+	if (display == nullptr)
+		return nullptr;
+	const BRect frame = target->Frame();
+	const uint32 flags = target->Flags();
+	const std::string title = target->Title();
+	auto surface = std::make_unique<XWindowSurface>();
 	surface->display = display;
-	surface->width = std::max(1, int(fFrame.Width()));
-	surface->height = std::max(1, int(fFrame.Height()));
+	surface->width = std::max(1, int(frame.Width()));
+	surface->height = std::max(1, int(frame.Height()));
 	int screen = DefaultScreen(display);
 	XSetWindowAttributes attributes{};
 	attributes.background_pixmap = None;
 	attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask
 		| StructureNotifyMask | FocusChangeMask;
-	surface->window = XCreateWindow(display, RootWindow(display, screen), int(fFrame.left),
-		int(fFrame.top), unsigned(surface->width), unsigned(surface->height), 0, CopyFromParent,
+	surface->window = XCreateWindow(display, RootWindow(display, screen), int(frame.left),
+		int(frame.top), unsigned(surface->width), unsigned(surface->height), 0, CopyFromParent,
 		InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
 	::Window window = surface->window;
 
-	XStoreName(display, window, fTitle.c_str());
+	XStoreName(display, window, title.c_str());
 	Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
 	XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
-		PropModeReplace, reinterpret_cast<const unsigned char*>(fTitle.c_str()),
-		int(fTitle.size()));
+		PropModeReplace, reinterpret_cast<const unsigned char*>(title.c_str()),
+		int(title.size()));
 	long pid = long(getpid());
 	XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
 		PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
-	std::string className = be_app != nullptr ? be_app->Signature() : fTitle;
+	std::string className = be_app != nullptr ? be_app->Signature() : title;
 	XClassHint classHint{program_invocation_short_name, className.data()};
 	XSetClassHint(display, window, &classHint);
 
 	// The window stays where and as large as the program placed it.
 	XSizeHints* size = XAllocSizeHints();
 	size->flags = USPosition | PPosition | USSize | PSize;
-	size->x = int(fFrame.left);
-	size->y = int(fFrame.top);
+	size->x = int(frame.left);
+	size->y = int(frame.top);
 	size->width = surface->width;
 	size->height = surface->height;
-	if ((fFlags & B_NOT_RESIZABLE) == B_NOT_RESIZABLE) {
+	if ((flags & B_NOT_RESIZABLE) == B_NOT_RESIZABLE) {
 		size->flags |= PMinSize | PMaxSize;
 		size->min_width = size->max_width = surface->width;
 		size->min_height = size->max_height = surface->height;
@@ -254,25 +239,26 @@ void BWindow::LoopStarted()
 	XFree(size);
 
 	MotifHints motif{kMotifFunctions, 0, 0, 0, 0};
-	if ((fFlags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
+	if ((flags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
 		motif.functions |= kMotifResize;
-	if (!(fFlags & B_NOT_MOVABLE))
+	if (!(flags & B_NOT_MOVABLE))
 		motif.functions |= kMotifMove;
-	if (!(fFlags & B_NOT_MINIMIZABLE))
+	if (!(flags & B_NOT_MINIMIZABLE))
 		motif.functions |= kMotifMinimize;
-	if (!(fFlags & B_NOT_ZOOMABLE) && (fFlags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
+	if (!(flags & B_NOT_ZOOMABLE) && (flags & B_NOT_RESIZABLE) != B_NOT_RESIZABLE)
 		motif.functions |= kMotifMaximize;
-	if (!(fFlags & B_NOT_CLOSABLE))
+	if (!(flags & B_NOT_CLOSABLE))
 		motif.functions |= kMotifClose;
 	Atom motifAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
 	XChangeProperty(display, window, motifAtom, motifAtom, 32, PropModeReplace,
 		reinterpret_cast<unsigned char*>(&motif), 5);
 
+	const window_type type = target->Type();
 	Atom windowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
 	Atom normal = XInternAtom(display,
-		fType == B_MODAL_WINDOW ? "_NET_WM_WINDOW_TYPE_DIALOG"
-			: fType == B_FLOATING_WINDOW ? "_NET_WM_WINDOW_TYPE_UTILITY"
-										 : "_NET_WM_WINDOW_TYPE_NORMAL",
+		type == B_MODAL_WINDOW ? "_NET_WM_WINDOW_TYPE_DIALOG"
+			: type == B_FLOATING_WINDOW ? "_NET_WM_WINDOW_TYPE_UTILITY"
+										: "_NET_WM_WINDOW_TYPE_NORMAL",
 		False);
 	XChangeProperty(display, window, windowType, XA_ATOM, 32, PropModeReplace,
 		reinterpret_cast<unsigned char*>(&normal), 1);
@@ -290,55 +276,42 @@ void BWindow::LoopStarted()
 		surface->painter = std::make_unique<XPainter>(display, surface->buffer, info.visual,
 			info.colormap);
 	}
-	fSurface = std::move(surface);
 	XMapWindow(display, window);
-	Redraw();
+	return surface.release();
 }
 
-void BWindow::Redraw()
+void XWindowSurface::Present(BWindow& target)
 {
-	fDirty = false;
-	if (!fSurface)
-		return;
-	Surface& surface = *fSurface;
 	{
 		std::lock_guard guard(xft_lock);
-		DrawViews(*surface.painter);
+		target.DrawViews(*painter);
 	}
-	GC gc = DefaultGC(surface.display, DefaultScreen(surface.display));
-	XCopyArea(surface.display, surface.buffer, surface.window, gc, 0, 0, unsigned(surface.width),
-		unsigned(surface.height), 0, 0);
-	XFlush(surface.display);
+	GC gc = DefaultGC(display, DefaultScreen(display));
+	XCopyArea(display, buffer, window, gc, 0, 0, unsigned(width), unsigned(height), 0, 0);
+	XFlush(display);
 }
 
-int BWindow::EventDescriptor() { return fSurface ? ConnectionNumber(fSurface->display) : -1; }
-
-bool BWindow::PendingEvents() { return fSurface && (fDirty || XPending(fSurface->display) > 0); }
-
-void BWindow::DescriptorReady()
+void XWindowSurface::DispatchEvents(BWindow& target)
 {
-	if (!fSurface)
-		return;
-	Surface& surface = *fSurface;
-	while (XPending(surface.display) > 0) {
+	while (XPending(display) > 0) {
 		XEvent event;
-		XNextEvent(surface.display, &event);
+		XNextEvent(display, &event);
 		switch (event.type) {
 			case Expose:
-				fDirty = true;
+				target.Invalidate();
 				break;
 			case ConfigureNotify:
 				// The window manager reports where it put the window.
 				if (event.xconfigure.send_event)
-					MoveTo(float(event.xconfigure.x), float(event.xconfigure.y));
+					target.MoveTo(float(event.xconfigure.x), float(event.xconfigure.y));
 				break;
 			case ButtonPress:
 				if (event.xbutton.button == Button1)
-					MouseDown(BPoint(float(event.xbutton.x), float(event.xbutton.y)));
+					target.MouseDown(BPoint(float(event.xbutton.x), float(event.xbutton.y)));
 				break;
 			case ButtonRelease:
 				if (event.xbutton.button == Button1)
-					MouseUp(BPoint(float(event.xbutton.x), float(event.xbutton.y)));
+					target.MouseUp(BPoint(float(event.xbutton.x), float(event.xbutton.y)));
 				break;
 			case KeyPress: {
 				char bytes[16];
@@ -346,26 +319,18 @@ void BWindow::DescriptorReady()
 				int count = XLookupString(&event.xkey, bytes, sizeof bytes, &key, nullptr);
 				bool shift = (event.xkey.state & ShiftMask) != 0;
 				if (key == XK_Tab || key == XK_ISO_Left_Tab)
-					KeyDown("\t", 1, shift || key == XK_ISO_Left_Tab);
+					target.KeyDown("\t", 1, shift || key == XK_ISO_Left_Tab);
 				else if (count > 0)
-					KeyDown(bytes, count, shift);
+					target.KeyDown(bytes, count, shift);
 				break;
 			}
 			case ClientMessage:
-				if (event.xclient.message_type == surface.protocols
-					&& Atom(event.xclient.data.l[0]) == surface.deleteWindow)
-					PostMessage(B_QUIT_REQUESTED);
+				if (event.xclient.message_type == protocols
+					&& Atom(event.xclient.data.l[0]) == deleteWindow)
+					target.PostMessage(B_QUIT_REQUESTED);
 				break;
 			default:
 				break;
 		}
 	}
-	if (fDirty)
-		Redraw();
-}
-
-void BWindow::LoopEnded()
-{
-	thread_display = nullptr;
-	fSurface.reset();
 }
