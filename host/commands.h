@@ -38,6 +38,14 @@ struct BatchRequest {
 
 int convert_batch(const TranslatorRoster& roster, const BatchRequest& request);
 
+struct ThumbnailRequest {
+	std::string input;
+	std::string output;  // a PNG, written into this very file
+	uint32 size = 128;   // largest side; smaller images keep their size
+};
+
+int make_thumbnail(const TranslatorRoster& roster, const ThumbnailRequest& request);
+
 // One line each, one JSON object a line, or every field for people.
 enum class IdentifyStyle { kLine, kJSON, kVerbose };
 

@@ -52,6 +52,7 @@ struct Arguments {
 	std::vector<std::string> identifyFiles;
 	bool identifyJSON = false;
 	bool identifyVerbose = false;
+	ThumbnailRequest thumbnail;
 };
 
 int usage_error(const std::string& message)
@@ -204,6 +205,13 @@ int main(int argc, char** argv)
 		"Everything the file tells, a line each")->excludes(json);
 	add_settings_options(identify, arguments, false);
 
+	CLI::App* thumbnail = app.add_subcommand("thumbnail",
+		"Write a PNG thumbnail of IN into the file OUT itself, as thumbnail services ask");
+	thumbnail->add_option("input", arguments.thumbnail.input, "The image")->required();
+	thumbnail->add_option("output", arguments.thumbnail.output, "The thumbnail file")->required();
+	thumbnail->add_option("-s,--size", arguments.thumbnail.size,
+		"Largest side of the thumbnail (default 128)")->check(CLI::PositiveNumber);
+
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
 	list->footer(kFooter);
 
@@ -229,5 +237,7 @@ int main(int argc, char** argv)
 			: arguments.identifyVerbose ? IdentifyStyle::kVerbose : IdentifyStyle::kLine);
 	if (convert->parsed())
 		return run_convert(roster, arguments);
+	if (thumbnail->parsed())
+		return make_thumbnail(roster, arguments.thumbnail);
 	return kUsageError;
 }

@@ -446,9 +446,22 @@ case_mime_and_thumbnailer() {
 	exec=${exec//%s/128}
 	exec=${exec//%i/$CORPUS_DIR/made/wizard_256.mag}
 	exec=${exec//%o/$work/thumbnail}
+	# The service makes the file and reads the thumbnail through its own
+	# descriptor, so the file must be filled, not replaced.
+	echo "left by an earlier thumbnail, longer than nothing" > thumbnail
+	exec 3< thumbnail
 	eval "$exec"
 	[ "$(translate identify thumbnail | sed 's/.*, //')" = "96x128" ] \
 		|| fail "thumbnail: $(translate identify thumbnail)"
+	cat <&3 > through_descriptor
+	exec 3<&-
+	cmp -s thumbnail through_descriptor || fail "the thumbnail is not in the file the service holds"
+	# A failed thumbnail leaves the file as it was.
+	echo "not an image" > broken.mag
+	if translate thumbnail --size 128 broken.mag thumbnail 2> /dev/null; then
+		fail "a thumbnail of a broken file"
+	fi
+	cmp -s thumbnail through_descriptor || fail "a failed thumbnail changed the file"
 	# Small pictures are never enlarged.
 	translate convert --fit 512 --type png "$CORPUS_DIR/mag/lsp_title.mag" small
 	[ "$(translate identify small | sed 's/.*, //')" = "384x100" ] || fail "enlarged"
@@ -467,7 +480,7 @@ case_install() {
 		share/thumbnailers/halvorengraphe.thumbnailer share/bash-completion/completions/translate; do
 		[ -f "$work/prefix/$file" ] || fail "not installed: $file"
 	done
-	grep -qx "Exec=$work/prefix/bin/translate convert --fit %s --type png %i %o" \
+	grep -qx "Exec=$work/prefix/bin/translate thumbnail --size %s %i %o" \
 		"$work/prefix/share/thumbnailers/halvorengraphe.thumbnailer" || fail "thumbnailer Exec"
 	if [ -d "$CORPUS_DIR/mag" ]; then
 		env -i "$program" convert "$CORPUS_DIR/mag/lsp_title.mag" title.bits
