@@ -20,6 +20,7 @@ test_packages=(
 	xvfb xdotool x11-utils imagemagick
 	desktop-file-utils parallel rsync
 	python3-pil pngcheck netpbm
+	tumbler dbus libglib2.0-bin python3-gi eog
 )
 
 packages=("${build_packages[@]}")
