@@ -210,7 +210,8 @@ int main(int argc, char** argv)
 	thumbnail->add_option("input", arguments.thumbnail.input, "The image")->required();
 	thumbnail->add_option("output", arguments.thumbnail.output, "The thumbnail file")->required();
 	thumbnail->add_option("-s,--size", arguments.thumbnail.size,
-		"Largest side of the thumbnail (default 128)")->check(CLI::PositiveNumber);
+		"Largest side of the thumbnail (default 128)")
+		->type_name("SIZE")->check(whole_number(1, 1 << 30));
 
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
 	list->footer(kFooter);

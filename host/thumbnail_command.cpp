@@ -41,8 +41,9 @@ std::optional<std::string> thumbnail_into(const TranslatorRoster& roster,
 		return failure;
 	MemoryIO thumbnail;
 	WatchedStream output(&thumbnail);
-	if (auto failure = translate_into(roster, source.Stream(), *image_type_named("png"),
-			request.size, output))
+	ConversionRequest conversion{request.input, request.output, *image_type_named("png"),
+		request.size};
+	if (auto failure = translate_into(roster, source.Stream(), conversion, output))
 		return failure;
 	return fill_in_place(request.output, thumbnail.Contents());
 }

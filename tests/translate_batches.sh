@@ -191,8 +191,8 @@ case_messages() {
 		line=$(head -n 1 said.txt)
 		[ "$line" = "translate: $message" ] || fail "translate $arguments said: $(cat said.txt)"
 	done <<-CASES
-	|name a command: convert, identify or list
-	frobnicate|frobnicate is not a command; the commands are convert, identify and list
+	|name a command: convert, identify, thumbnail or list
+	frobnicate|frobnicate is not a command; the commands are convert, identify, thumbnail and list
 	conv|conv is not a command; did you mean convert?
 	convert --fit 0 a.mag b.png|--fit: 0 is not a whole number from 1 to 1073741824
 	convert -j 0 -o out a.mag|--jobs: 0 is not a whole number from 1 to 4096
