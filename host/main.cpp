@@ -76,7 +76,8 @@ SettingsRequest settings_of(const Arguments& arguments)
 bool names_folder(const std::string& output)
 {
 	struct stat status;
-	return output.back() == '/' || (::stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+	return (!output.empty() && output.back() == '/')
+		|| (::stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
 }
 
 int run_convert(const TranslatorRoster& roster, const Arguments& arguments)

@@ -186,8 +186,8 @@ case_messages() {
 	mkdir somedir
 	local line
 	while IFS='|' read -r arguments message; do
-		# shellcheck disable=SC2086
-		expect_status 2 translate $arguments 2> said.txt
+		eval "set -- $arguments"
+		expect_status 2 translate "$@" 2> said.txt
 		line=$(head -n 1 said.txt)
 		[ "$line" = "translate: $message" ] || fail "translate $arguments said: $(cat said.txt)"
 	done <<-CASES
@@ -206,6 +206,7 @@ case_messages() {
 	convert a.mag somedir/|somedir/ is a folder; to convert into it, use -o somedir/
 	convert a.mag somedir|somedir is a folder; to convert into it, use -o somedir
 	convert a.mag picture|cannot tell the output type of picture; name it .png, .mag or .bits, or give --type png, mag or bits
+	convert a.mag ''|cannot tell the output type of ; name it .png, .mag or .bits, or give --type png, mag or bits
 	convert --bogus a.mag b.png|unknown option --bogus
 	list extra|unexpected argument extra
 	convert --files-from list.txt a.mag b.png|--files-from needs -o FOLDER for the outputs
