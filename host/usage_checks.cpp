@@ -77,6 +77,8 @@ std::string usage_failure(const CLI::App* app, const CLI::Error& error)
 	std::string message = error.what();
 	if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && app->get_subcommands().empty())
 		message = missing_command(app);
+	else if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr)
+		message = app->get_subcommands().front()->get_name() + ": " + message;
 	else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
 		std::vector<std::string> extras = app->remaining(true);
 		const std::string first = extras.empty() ? std::string("argument") : extras.front();

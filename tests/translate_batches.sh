@@ -202,6 +202,7 @@ case_messages() {
 	convert --aspect sideways a.mag b.png|--aspect: sideways is not one of normal or correct
 	convert --type gif a.mag b.png|--type: gif is not one of png, mag or bits
 	identify|identify needs the files to describe
+	thumbnail a.mag|thumbnail: output is required
 	convert|convert needs IN and OUT, or -o FOLDER and the inputs
 	convert a.mag somedir/|somedir/ is a folder; to convert into it, use -o somedir/
 	convert a.mag somedir|somedir is a folder; to convert into it, use -o somedir
@@ -247,7 +248,7 @@ case_completion() {
 		[ "$(completions "$@")" = "$expected" ] \
 			|| fail "completing '$words' gave '$(completions "$@")', not '$expected'"
 	done <<-CASES
-	''|convert identify list
+	''|convert identify list thumbnail
 	con|convert
 	--aspect ''|correct normal
 	convert --colors ''|16 256

@@ -15,7 +15,7 @@ _translate()
 	local command="" i
 	for ((i = 1; i < COMP_CWORD; i++)); do
 		case ${COMP_WORDS[i]} in
-			convert | identify | list) command=${COMP_WORDS[i]}; break ;;
+			convert | identify | thumbnail | list) command=${COMP_WORDS[i]}; break ;;
 		esac
 	done
 	COMPREPLY=()
@@ -32,7 +32,7 @@ _translate()
 			compopt -o filenames 2> /dev/null
 			COMPREPLY=($(compgen -f -- "$cur"))
 			return ;;
-		-j | --jobs | --fit | --scale) return ;;
+		-j | --jobs | --fit | --scale | -s | --size) return ;;
 	esac
 
 	local options
@@ -41,12 +41,13 @@ _translate()
 		convert) options="-o --output-folder --type -j --jobs --fit --scale --files-from --null
 			--skip-existing --report -q --quiet -v --verbose --aspect --colors --help" ;;
 		identify) options="--json -v --verbose --aspect --help" ;;
+		thumbnail) options="-s --size --help" ;;
 		list) options="--help" ;;
 	esac
 	if [[ $cur == -* ]]; then
 		COMPREPLY=($(compgen -W "$options" -- "$cur"))
 	elif [ -z "$command" ]; then
-		COMPREPLY=($(compgen -W "convert identify list" -- "$cur"))
+		COMPREPLY=($(compgen -W "convert identify thumbnail list" -- "$cur"))
 	elif [ "$command" != list ]; then
 		compopt -o filenames 2> /dev/null
 		COMPREPLY=($(compgen -f -- "$cur"))
