@@ -3,8 +3,7 @@
 #pragma once
 
 #include "fuzz_support.h"
-
-constexpr uint32 kPNGType = four_cc("PNG ");
+#include "kits/translation/png/png_format.h"
 
 status_t png_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
 	WatchedIO* out);

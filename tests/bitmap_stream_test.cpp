@@ -7,6 +7,7 @@
 #include "kits/support/byte_order.h"
 #include "support/codec_run.h"
 #include "support/recording_stream.h"
+#include "support/type_codes.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(ByteOrder, FloatsAndIntegers)
 	EXPECT_EQ(host_to_be32(0x11223344) == 0x44332211, !byte_order::kHostIsBigEndian);
 	EXPECT_EQ(be16_to_host(host_to_be16(0xABCD)), 0xABCD);
 	uint8 buffer[4];
-	store_be32(buffer, 0x62697473);
+	store_be32(buffer, kBits);
 	EXPECT_EQ(std::memcmp(buffer, "bits", 4), 0);
 	store_le16(buffer, 0x1234);
 	EXPECT_EQ(load_le16(buffer), 0x1234);

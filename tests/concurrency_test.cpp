@@ -13,12 +13,11 @@
 #include "kits/support/position_io.h"
 #include "support/bitmap_fixture.h"
 #include "support/maki_encoder.h"
+#include "support/type_codes.h"
 #include "ui/settings.h"
 
 namespace {
 
-constexpr uint32 kMAKI = 0x4D414B49;
-constexpr uint32 kMAG = 0x4D414720;
 constexpr int kThreads = 16;
 constexpr int kRounds = 6;
 

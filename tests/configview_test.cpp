@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "addon/exports.h"
+#include "codecs/mag_format.h"
 #include "kits/interface/beep.h"
 #include "kits/interface/bitmap_painter.h"
 #include "kits/interface/box.h"
@@ -18,6 +19,7 @@
 #include "kits/translation/translator_roster.h"
 #include "support/bitmap_fixture.h"
 #include "support/mag_encoder.h"
+#include "support/type_codes.h"
 #include "ui/configview.h"
 #include "ui/settings.h"
 
@@ -384,7 +386,7 @@ TEST_F(ConfigView, TranslationsStartedAfterAChoiceSeeIt)
 		translator_info info{};
 		EXPECT_EQ(roster.Identify(&mag, &info), B_OK);
 		MemoryIO bits;
-		EXPECT_EQ(roster.Translate(&mag, &info, nullptr, &bits, 0x62697473), B_OK);
+		EXPECT_EQ(roster.Translate(&mag, &info, nullptr, &bits, kBits), B_OK);
 		return (bits.Contents().size() - 32) / 32;  // 8 pixels of 4 bytes a row
 	};
 	EXPECT_EQ(rows_after(BPoint(40, 70)), 3u);  // "normal"
@@ -401,25 +403,25 @@ TEST_F(ConfigView, TranslationsStartedAfterAChoiceSeeIt)
 		window->MouseUp(click);
 		MemoryIO bits(bitmap_stream(picture));
 		translator_info info{};
-		info.type = 0x62697473;
+		info.type = kBits;
 		info.translator = roster.TranslatorAt(0).id;
 		MemoryIO mag;
-		if (roster.Translate(&bits, &info, nullptr, &mag, 0x4D414720) != B_OK)
+		if (roster.Translate(&bits, &info, nullptr, &mag, kMAG) != B_OK)
 			return std::nullopt;
 		const std::vector<uint8>& file = mag.Contents();
 		auto terminator = std::find(file.begin() + std::min<size_t>(31, file.size()), file.end(),
 			0x1A);
-		size_t screenMode = size_t(terminator - file.begin()) + 1 + 3;
+		size_t screenMode = size_t(terminator - file.begin()) + 1 + kMAGScreenModeField;
 		if (screenMode >= file.size())
 			return std::nullopt;
-		return (file[screenMode] & 0x80) != 0;
+		return (file[screenMode] & kScreenMode256Colors) != 0;
 	};
 	std::optional<bool> written16 = colours256_after(BPoint(140, 70));  // "16colors"
 	std::optional<bool> written256 = colours256_after(BPoint(140, 85));  // "256colors"
 	EXPECT_EQ(beeps, 4);
 	window->Quit();
-	if (!written16 || !written256)
-		GTEST_SKIP() << "this add-on writes no MAG files yet";
+	ASSERT_TRUE(written16.has_value()) << "no MAG file written after choosing 16 colours";
+	ASSERT_TRUE(written256.has_value()) << "no MAG file written after choosing 256 colours";
 	EXPECT_FALSE(*written16);
 	EXPECT_TRUE(*written256);
 }

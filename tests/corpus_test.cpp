@@ -7,13 +7,11 @@
 
 #include "kits/translation/translation_defs.h"
 #include "support/translation_fixture.h"
+#include "support/type_codes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint32 kMAKI = 0x4D414B49;
-constexpr uint32 kMAG = 0x4D414720;
 
 struct CorpusFile {
 	fs::path file, expected;

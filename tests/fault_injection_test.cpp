@@ -13,12 +13,11 @@
 #include "support/mag_encoder.h"
 #include "support/maki_encoder.h"
 #include "support/recording_stream.h"
+#include "support/type_codes.h"
 #include "ui/settings.h"
 
 namespace {
 
-constexpr uint32 kMAKI = 0x4D414B49;
-constexpr uint32 kMAG = 0x4D414720;
 constexpr status_t kInjectedError = B_PERMISSION_DENIED;
 
 using Call = RecordingStream::Call;

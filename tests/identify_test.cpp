@@ -8,11 +8,9 @@
 #include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
 #include "support/recording_stream.h"
+#include "support/type_codes.h"
 
 namespace {
-
-constexpr uint32 kMAKI = 0x4D414B49;
-constexpr uint32 kMAG = 0x4D414720;
 
 std::vector<uint8> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -79,11 +77,11 @@ TEST(AddonIdentity, DataObjects)
 	EXPECT_EQ(translatorVersion, 0);
 
 	struct Row { uint32 type; const char* mime; const char* name; };
-	const Row inputs[] = {{0x62697473, "image/x-be-bitmap", "Be Bitmap Format"},
+	const Row inputs[] = {{kBits, "image/x-be-bitmap", "Be Bitmap Format"},
 		{kMAKI, "image/maki", "MAKI bitmap format"}, {kMAG, "image/mag", "MAG bitmap format"}};
 	for (size_t i = 0; i < 3; i++) {
 		EXPECT_EQ(inputFormats[i].type, inputs[i].type);
-		EXPECT_EQ(inputFormats[i].group, 0x62697473u);
+		EXPECT_EQ(inputFormats[i].group, kBits);
 		EXPECT_EQ(inputFormats[i].quality, 0.5f);
 		EXPECT_EQ(inputFormats[i].capability, 0.5f);
 		EXPECT_STREQ(inputFormats[i].MIME, inputs[i].mime);
@@ -92,7 +90,7 @@ TEST(AddonIdentity, DataObjects)
 	EXPECT_EQ(inputFormats[3].type, 0u);
 	EXPECT_EQ(inputFormats[3].group, 0u);
 	EXPECT_STREQ(inputFormats[3].MIME, "");
-	EXPECT_EQ(outputFormats[0].type, 0x62697473u);
+	EXPECT_EQ(outputFormats[0].type, kBits);
 	EXPECT_EQ(outputFormats[1].type, kMAG);
 	EXPECT_STREQ(outputFormats[1].MIME, "image/mag");
 	EXPECT_EQ(outputFormats[2].type, 0u);
@@ -109,7 +107,7 @@ TEST(Identify, RecognisedFormats)
 		size_t reads;
 	};
 	const Case cases[] = {
-		{"bitmap stream", bitmap_head(8), 0x62697473, "image/x-be-bitmap", "Be Bitmap Format, type 8", 1},
+		{"bitmap stream", bitmap_head(8), kBits, "image/x-be-bitmap", "Be Bitmap Format, type 8", 1},
 		{"MAKI01A in 48 bytes", padded(bytes_of("MAKI01A "), 48), kMAKI, "image/maki",
 			"MAKI bitmap format, type a (16 colors)", 2},
 		{"MAKI01B", padded(bytes_of("MAKI01B "), 96), kMAKI, "image/maki",
@@ -123,12 +121,12 @@ TEST(Identify, RecognisedFormats)
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
-		for (uint32 outType : {0u, 0x62697473u, kMAG}) {
+		for (uint32 outType : {0u, kBits, kMAG}) {
 			IdentifyResult r = identify(c.data, outType);
 			ASSERT_EQ(r.status, B_OK);
 			EXPECT_EQ(r.info.type, c.type);
 			EXPECT_EQ(r.info.translator, 0);
-			EXPECT_EQ(r.info.group, 0x62697473u);
+			EXPECT_EQ(r.info.group, kBits);
 			EXPECT_EQ(r.info.quality, 0.5f);
 			EXPECT_EQ(r.info.capability, 0.5f);
 			EXPECT_STREQ(r.info.MIME, c.mime);
@@ -177,7 +175,7 @@ TEST(Identify, Refusals)
 		{"empty stream", {}, 0, 1},
 		{"31 bytes", std::vector<uint8>(31, 'x'), 0, 1},
 		{"output type MAKI, before any read", maki, kMAKI, 0},
-		{"output type PNG ", maki, 0x504E4720, 0},
+		{"output type PNG ", maki, kPNG, 0},
 		{"bitmap stream with colors 0", bitmap_head(0), 0, 1},
 		{"bitmap stream with colors 9", bitmap_head(9), 0, 1},
 		{"MAKI01A cut to 47 bytes", std::vector<uint8>(maki.begin(), maki.begin() + 47), 0, 2},

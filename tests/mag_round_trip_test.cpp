@@ -46,9 +46,9 @@ void expect_same_image(const BitmapImage& actual, const BitmapImage& expected)
 }
 
 // Pictures that exercise every copy position: runs, repeats of the rows
-// above at several distances, and noise, drawn from count colours. Black
-// is one of them: the padding of the coded area counts as black, so a
-// picture of 16 or 256 colours without black would not fit its table.
+// above at several distances, and noise, drawn from count colours, black
+// among them. The padding of the coded area adds no colour of its own, so
+// pictures without black keep their colours too (mag_colour_test).
 BitmapImage patterned(std::mt19937& random, int32 width, int32 height, int32 left, int32 top,
 	uint32 count)
 {

@@ -10,11 +10,9 @@
 #include "support/maki_encoder.h"
 #include "support/recording_stream.h"
 #include "support/translation_fixture.h"
+#include "support/type_codes.h"
 
 namespace {
-
-constexpr uint32 kMAKI = 0x4D414B49;
-constexpr uint32 kMAG = 0x4D414720;
 
 DecodedBitmap decode(const std::vector<uint8>& file, uint32 reported = kMAKI)
 {

@@ -9,12 +9,9 @@
 #include "support/bitmap_fixture.h"
 #include "support/png_fixture.h"
 #include "support/recording_stream.h"
+#include "support/type_codes.h"
 
 namespace {
-
-constexpr uint32 kPNG = 0x504E4720;
-constexpr uint32 kBits = 0x62697473;
-constexpr uint32 kMAG = 0x4D414720;
 
 class PNGTranslator : public ::testing::Test {
 protected:

@@ -17,21 +17,19 @@
 
 #include "addon/exports.h"
 #include "codecs/mag_format.h"
-#include "kits/translation/bitmap_header.h"
 #include "kits/support/byte_order.h"
 #include "kits/support/position_io.h"
-#include "support/bitmap_fixture.h"
+#include "kits/translation/bitmap_header.h"
 #include "kits/translation/translator_roster.h"
+#include "support/bitmap_fixture.h"
 #include "support/mag_encoder.h"
-#include "support/png_fixture.h"
 #include "support/maki_encoder.h"
+#include "support/png_fixture.h"
+#include "support/type_codes.h"
 #include "ui/settings.h"
 
 namespace {
 
-constexpr uint32 kMAKI = 0x4D414B49;
-constexpr uint32 kMAG = 0x4D414720;
-constexpr uint32 kPNGType = 0x504E4720;
 // What a translation may add to the process's resident memory.
 constexpr long kMaxGrowthKB = 8 * 1024;
 
@@ -165,7 +163,7 @@ std::vector<Bomb> bombs()
 		B_TRANSLATOR_BITMAP});
 	for (const char* chunk : {"iCCP", "sPLT", "tEXt", "zTXt", "iTXt", "eXIf", "pCAL", "sCAL"}) {
 		list.push_back({std::string("PNG with a huge ") + chunk + " chunk", png_claiming_chunk(chunk),
-			kPNGType, B_TRANSLATOR_BITMAP, png_translate()});
+			kPNG, B_TRANSLATOR_BITMAP, png_translate()});
 	}
 	// A bitmap stream whose bounds claim 65536 x 65536 pixels and whose
 	// size fields claim what fits into 32 bits, over a few pixels.

@@ -5,10 +5,9 @@
 
 #include "kits/translation/translator_roster.h"
 #include "support/recording_stream.h"
+#include "support/type_codes.h"
 
 namespace {
-
-constexpr uint32 kMAG = 0x4D414720;
 
 std::vector<uint8> small_mag_head()
 {

@@ -6,12 +6,9 @@
 #include "addon/buffer_slots.h"
 #include "addon/exports.h"
 #include "support/recording_stream.h"
+#include "support/type_codes.h"
 
 namespace {
-
-constexpr uint32 kBits = 0x62697473;
-constexpr uint32 kMAKI = 0x4D414B49;
-constexpr uint32 kMAG = 0x4D414720;
 
 translator_info info_of(uint32 type)
 {
@@ -36,7 +33,7 @@ TEST(Translate, PassThroughCopiesInChunks)
 	const Case cases[] = {{0, 0}, {1, 1}, {65535, 1}, {65536, 1}, {65537, 2}, {200000, 4}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.size);
-		for (uint32 type : {kMAKI, kMAG, kBits, 0u, 0x504E4720u}) {
+		for (uint32 type : {kMAKI, kMAG, kBits, 0u, kPNG}) {
 			std::vector<uint8> data = pattern(c.size);
 			RecordingStream in(data);
 			RecordingStream out;
@@ -87,7 +84,7 @@ TEST(Translate, UnservedPairsTouchNothing)
 {
 	struct Case { uint32 in, out; };
 	const Case cases[] = {{kMAKI, kMAG}, {kBits, kMAKI}, {kMAG, kMAKI}, {kMAKI, 0},
-		{kBits, 0}, {0x504E4720, kBits}, {kBits, 0x504E4720}};
+		{kBits, 0}, {kPNG, kBits}, {kBits, kPNG}};
 	for (const Case& c : cases) {
 		RecordingStream in(pattern(64)), out;
 		translator_info info = info_of(c.in);
