@@ -10,10 +10,15 @@ jobs=$(nproc)
 
 "$root/scripts/setup.sh" --test
 
+# Under CI (CI set) the corpus tests must find the collection.
+require_corpus=OFF
+[ -n "${CI:-}" ] && require_corpus=ON
+
 configure_and_test() {
 	local dir=$1; shift
 	echo "== $dir"
-	cmake -S "$root" -B "$root/build/$dir" -G Ninja -DHG_TESTS=ON "$@" >/dev/null
+	cmake -S "$root" -B "$root/build/$dir" -G Ninja -DHG_TESTS=ON \
+		-DHG_REQUIRE_CORPUS=$require_corpus "$@" >/dev/null
 	cmake --build "$root/build/$dir" -j "$jobs"
 	ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" --timeout 600
 }

@@ -1,11 +1,12 @@
 // Real MAG files and files made by other encoders, each against the
 // bitmap stream it must translate to. The collection lives outside the
-// project; without it these tests are skipped.
+// project (support/corpus.h says what happens without it).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "kits/translation/translation_defs.h"
+#include "support/corpus.h"
 #include "support/translation_fixture.h"
 #include "support/type_codes.h"
 
@@ -37,8 +38,7 @@ std::vector<CorpusFile> corpus_files(const fs::path& root)
 TEST(Corpus, EveryFileTranslatesToItsExpectedStream)
 {
 	const fs::path root = HG_CORPUS_DIR;
-	if (!fs::is_directory(root / "mag") || !fs::is_directory(root / "made"))
-		GTEST_SKIP() << "no corpus at " << root;
+	HG_NEED_CORPUS(root / "mag", root / "made");
 	const std::vector<CorpusFile> files = corpus_files(root);
 	EXPECT_GE(files.size(), 18u);
 	for (const CorpusFile& corpus : files) {

@@ -4,27 +4,7 @@
 # (Python's JSON and PIL, pngcheck). Usage: file_record.sh CASE. Exits 77
 # when a case cannot run here.
 set -euo pipefail
-
-: "${TRANSLATE:?}" "${SOURCE_DIR:?}" "${CORPUS_DIR:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "skipped: $*"; exit 77; }
-translate() { "$TRANSLATE" "$@"; }
-python() { /usr/bin/python3 "$@"; }
-
-expect_status() {
-	local want=$1; shift
-	local got=0
-	"$@" || got=$?
-	[ "$got" -eq "$want" ] || fail "exit status $got, not $want: $*"
-}
-
-need_corpus() {
-	[ -d "$CORPUS_DIR/mag" ] && [ -d "$CORPUS_DIR/made" ] || skip "no collection at $CORPUS_DIR"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/support/command_test.sh"
 
 # expect_fields JSON-LINE 'python expression over o'...: each expression
 # must hold for the parsed object o.

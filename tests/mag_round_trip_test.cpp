@@ -8,6 +8,7 @@
 #include <random>
 
 #include "support/bitmap_fixture.h"
+#include "support/corpus.h"
 #include "support/mag_writer_fixture.h"
 #include "support/translation_fixture.h"
 
@@ -140,8 +141,7 @@ TEST(MAGRoundTrip, CorpusPictures)
 {
 	namespace fs = std::filesystem;
 	const fs::path root = HG_CORPUS_DIR;
-	if (!fs::is_directory(root / "expected"))
-		GTEST_SKIP() << "no corpus at " << root;
+	HG_NEED_CORPUS(root / "expected", root / "made");
 	std::vector<fs::path> streams;
 	for (const fs::path& folder : {root / "expected", root / "made"})
 		for (const auto& entry : fs::directory_iterator(folder))

@@ -1,5 +1,3 @@
 # The resource limit tests also run the command-line host on huge claims.
-if(TARGET translate)
-	target_compile_definitions(hg_tests PRIVATE HG_TRANSLATE_PATH="$<TARGET_FILE:translate>")
-	add_dependencies(hg_tests translate)
-endif()
+target_compile_definitions(hg_tests PRIVATE HG_TRANSLATE_PATH="$<TARGET_FILE:translate>")
+add_dependencies(hg_tests translate)

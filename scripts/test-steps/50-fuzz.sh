@@ -13,13 +13,16 @@ jobs=${JOBS:-$(nproc)}
 seconds=${FUZZ_SECONDS:-60}
 build=$root/build/fuzz
 
+# The build's HG_CORPUS_DIR names the collection, as for the tests; an
+# HG_CORPUS_DIR in the environment sets it.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHG_FUZZ=ON >/dev/null
+	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHG_FUZZ=ON \
+	${HG_CORPUS_DIR:+"-DHG_CORPUS_DIR=$HG_CORPUS_DIR"} >/dev/null
 cmake --build "$build" -j "$jobs" --target hg_fuzzers
 
 rm -rf "$build/seeds" "$build/crashes" "$build/logs"
 "$build/hg_fuzz_seeds" "$build/seeds"
-corpus=${HG_CORPUS:-$root/../shared/corpus}
+corpus=$(sed -n 's/^HG_CORPUS_DIR:PATH=//p' "$build/CMakeCache.txt")
 if [ -d "$corpus" ]; then
 	for target in read identify; do
 		mkdir -p "$build/seeds/$target"
