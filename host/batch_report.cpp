@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input_source.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -60,8 +61,12 @@ std::optional<std::string> BatchReport::Close()
 		return std::nullopt;
 	if (fFile != stdout ? std::fclose(fFile) != 0 : std::fflush(fFile) != 0)
 		fError = fError != 0 ? fError : errno;
+	const bool toStandardOutput = fFile == stdout;
 	fFile = nullptr;
-	if (fError != 0)
+	// Standard output is checked, and its loss told, once at the end.
+	if (fError != 0 && toStandardOutput)
+		note_standard_output_error(fError);
+	else if (fError != 0)
 		return "cannot write the report " + fPath + ": " + error_text(fError);
 	return std::nullopt;
 }

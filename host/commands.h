@@ -7,6 +7,7 @@
 
 #include "../kits/translation/translator_roster.h"
 #include "conversion.h"
+#include "translator_folders.h"
 
 constexpr int kAllSucceeded = 0;
 constexpr int kSomeFailed = 1;
@@ -32,6 +33,8 @@ struct BatchRequest {
 	ImageType type;
 	uint32 fit = 0;
 	uint32 scale = 1;
+	bool sync = false;
+	InputLimits limits;
 	unsigned jobs = 1;
 	ConvertOptions options;
 };
@@ -42,6 +45,7 @@ struct ThumbnailRequest {
 	std::string input;
 	std::string output;  // a PNG, written into this very file
 	uint32 size = 128;   // largest side; smaller images keep their size
+	InputLimits limits{kThumbnailPixelLimit};
 };
 
 int make_thumbnail(const TranslatorRoster& roster, const ThumbnailRequest& request);
@@ -50,7 +54,10 @@ int make_thumbnail(const TranslatorRoster& roster, const ThumbnailRequest& reque
 enum class IdentifyStyle { kLine, kJSON, kVerbose };
 
 int identify_files(const TranslatorRoster& roster, const std::vector<std::string>& files,
-	IdentifyStyle style);
+	IdentifyStyle style, const InputLimits& limits);
 
-int list_translators(const TranslatorRoster& roster, const std::vector<std::string>& folders,
-	const std::vector<std::string>& problems);
+int list_translators(const TranslatorRoster& roster, const TranslatorLoad& load);
+
+// Says on standard error which add-ons did not load, and that none did
+// when none did; whether there was anything to say.
+bool report_load_problems(const TranslatorRoster& roster, const TranslatorLoad& load);

@@ -1,38 +1,42 @@
 #include "conversion.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "../kits/support/stream_io.h"
 #include "../kits/translation/bitmap_header.h"
+#include "bitmap_input.h"
 #include "failure_reasons.h"
 #include "file_description.h"
 #include "fit.h"
+#include "header_sink.h"
 #include "input_source.h"
 #include "output_file.h"
+#include "pixel_limit.h"
 #include "scale.h"
 #include "record_message.h"
 #include "stage_chain.h"
 
-namespace {
-
-// The input, whatever its format, as a bitmap stream.
-std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream& in,
-	WatchedStream& out)
+std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
+	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink)
 {
 	translator_info info{};
-	status_t status = roster.Identify(&in, &info, B_TRANSLATOR_BITMAP);
+	status_t status = roster.Identify(&input, &info, B_TRANSLATOR_BITMAP);
 	if (status != B_OK)
-		return unidentified_reason(status, in);
-	in.Reset();
-	status = roster.Translate(&in, &info, nullptr, &out, B_TRANSLATOR_BITMAP);
+		return unidentified_reason(status, input);
+	if (info.type == B_TRANSLATOR_BITMAP) {
+		if (auto failure = check_bitmap_input(input, pixelLimit))
+			return failure;
+	}
+	input.Reset();
+	WatchedStream watched(sink);
+	PixelLimitStream limited(&watched, pixelLimit);
+	status = roster.Translate(&input, &info, nullptr, &limited, B_TRANSLATOR_BITMAP);
+	if (limited.Refusal())
+		return limited.Refusal();
 	if (status != B_OK)
-		return reading_reason(status, in, out);
+		return reading_reason(status, input, watched);
 	return std::nullopt;
 }
+
+namespace {
 
 // Shrinking takes every source row of a new one, and the rows of the
 // whole image are few enough to hold: it reads all of its input first.
@@ -112,18 +116,36 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	const ImageType& type = request.type;
 	const uint32 fit = request.fit;
 	const uint32 scale = request.scale;
+	const uint64 pixelLimit = request.limits.pixels;
 	translator_info info{};
 	status_t status = roster.Identify(&input, &info, 0);
 	if (status != B_OK)
 		return unidentified_reason(status, input);
+	const bool fromBitmap = info.type == B_TRANSLATOR_BITMAP;
+	if (fromBitmap) {
+		if (auto failure = check_bitmap_input(input, pixelLimit))
+			return failure;
+	}
+
+	// A file converted into its own type is checked all the same, so that
+	// a damaged one fails as it does into any other type: decoded in full,
+	// then copied as it is, or written anew where the type says so.
+	const bool unchanged = fit == 0 && scale <= 1 && facts == nullptr;
+	const bool copied = unchanged && info.type == type.code && type.sameType == SameType::kCopy;
+	if (copied && !fromBitmap) {
+		HeaderSink decoded;
+		if (auto failure = decode_into_bitmap(roster, input, pixelLimit, &decoded))
+			return failure;
+		input.Seek(0, SEEK_SET);
+	}
 
 	// Translators go between their formats and the bitmap stream, or copy
 	// a format onto itself; so one step is enough when either end is the
-	// bitmap stream or both ends agree, and the size stays as it is.
-	const bool oneStep = info.type == type.code || info.type == B_TRANSLATOR_BITMAP
-		|| type.code == B_TRANSLATOR_BITMAP;
-	if (fit == 0 && scale <= 1 && facts == nullptr && oneStep
-		&& roster.Identify(&input, &info, type.code) == B_OK) {
+	// bitmap stream or the input is copied, and the size stays as it is.
+	const bool toBitmap = type.code == B_TRANSLATOR_BITMAP;
+	if (unchanged && toBitmap && !fromBitmap)
+		return decode_into_bitmap(roster, input, pixelLimit, &output);
+	if (unchanged && (copied || fromBitmap) && roster.Identify(&input, &info, type.code) == B_OK) {
 		input.Reset();
 		status = roster.Translate(&input, &info, nullptr, &output, type.code);
 		if (status != B_OK)
@@ -134,8 +156,8 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	// Otherwise through the bitmap stream, where every format meets the
 	// others.
 	std::vector<Stage> stages;
-	stages.push_back([&roster](WatchedStream& in, WatchedStream& out) {
-		return decode(roster, in, out);
+	stages.push_back([&roster, pixelLimit](WatchedStream& in, WatchedStream& out) {
+		return decode_into_bitmap(roster, in, pixelLimit, &out);
 	});
 	if (facts != nullptr)
 		stages.push_back([facts](WatchedStream& in, WatchedStream& out) {
@@ -160,65 +182,23 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	return run_stages(stages, input, output);
 }
 
-namespace {
-
-// Writing through a link replaces the file it points to, not the link.
-std::string resolved_destination(const std::string& path)
-{
-	struct stat status;
-	if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-		char resolved[PATH_MAX];
-		if (::realpath(path.c_str(), resolved) != nullptr)
-			return resolved;
-	}
-	return path;
-}
-
-bool same_file(const struct stat& a, const std::string& path)
-{
-	struct stat b;
-	return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::optional<std::string> write_to_standard_output(const MemoryIO& data)
-{
-	FileIO out(STDOUT_FILENO);
-	WatchedStream watched(&out);
-	status_t status = write_exactly(&watched, data.Contents().data(), data.Contents().size());
-	if (status != B_OK)
-		return "cannot write to standard output: "
-			+ (watched.Errno() != 0 ? error_text(watched.Errno()) : status_text(status));
-	return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	const ConversionRequest& request, std::optional<PictureFacts>* facts)
 {
 	InputSource source;
-	if (auto failure = source.Open(request.input))
+	if (auto failure = source.Open(request.input, request.limits.heldBytes))
 		return failure;
 
-	if (request.output == "-") {
-		// Held back until complete, so that a failure sends nothing on.
-		MemoryIO data;
-		WatchedStream output(&data);
-		if (auto failure = translate_into(roster, source.Stream(), request, output, facts))
-			return failure;
-		return write_to_standard_output(data);
-	}
-
-	const std::string destination = resolved_destination(request.output);
-	if (source.FileStatus() && same_file(*source.FileStatus(), destination))
-		return "the output " + request.output + " is the input itself";
+	const std::string name = request.output == "-" ? "standard output" : request.output;
 	OutputFile file;
-	if (int error = file.Create(destination))
-		return "cannot create " + request.output + ": " + error_text(error);
+	if (int error = file.Open(request.output, request.sync))
+		return "cannot create " + name + ": " + error_text(error);
+	if (source.FileStatus() && file.Is(*source.FileStatus()))
+		return "the output " + name + " is the input itself";
 	WatchedStream output(file.Stream());
 	if (auto failure = translate_into(roster, source.Stream(), request, output, facts))
 		return failure;
 	if (int error = file.Commit())
-		return "cannot write " + request.output + ": " + error_text(error);
+		return "cannot write to " + name + ": " + error_text(error);
 	return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "../kits/translation/translator_roster.h"
 #include "image_types.h"
+#include "input_limits.h"
 #include "picture_facts.h"
 #include "watched_stream.h"
 
@@ -15,6 +16,8 @@ struct ConversionRequest {
 	ImageType type;
 	uint32 fit = 0;      // largest side of the result; 0 keeps the size
 	uint32 scale = 1;    // whole factor of enlargement; 1 keeps the size
+	bool sync = false;   // the output is on the disk when the conversion ends
+	InputLimits limits;
 };
 
 // Converts, writing the output only when the whole translation has
@@ -22,6 +25,12 @@ struct ConversionRequest {
 // read is described there.
 std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	const ConversionRequest& request, std::optional<PictureFacts>* facts = nullptr);
+
+// Decodes an input into a bitmap stream in sink, in full: a bitmap stream
+// is checked and copied, any other format read by its translator. A
+// picture of more than pixelLimit pixels is refused at its header.
+std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
+	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink);
 
 // Translates an identified input into a stream of the request's type: in
 // one step when a translator can and nothing is to be changed or

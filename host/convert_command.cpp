@@ -126,7 +126,7 @@ public:
 		if (origin >= fList.Arguments().size())
 			Remember(input, origin);
 		*conversion = {input, fRequest.folder + "/" + stem_of(input) + fRequest.type.extension,
-			fRequest.type, fRequest.fit, fRequest.scale};
+			fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync, fRequest.limits};
 		*failure = FailureOf(*conversion, origin);
 		return true;
 	}

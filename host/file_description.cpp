@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "../kits/translation/bitmap_header.h"
+#include "conversion.h"
 #include "failure_reasons.h"
 #include "header_sink.h"
 #include "input_source.h"
@@ -21,23 +22,16 @@ std::optional<ImageRecord> image_record_of(BPositionIO& stream)
 namespace {
 
 std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream& input,
-	FileDescription* description)
+	uint64 pixelLimit, FileDescription* description)
 {
 	translator_info info{};
 	status_t status = roster.Identify(&input, &info, 0);
 	if (status != B_OK)
 		return unidentified_reason(status, input);
 	description->info = info;
-	translator_info toBitmap{};
-	status = roster.Identify(&input, &toBitmap, B_TRANSLATOR_BITMAP);
-	if (status != B_OK)
-		return unidentified_reason(status, input);
-	input.Reset();
 	HeaderSink sink;
-	WatchedStream output(&sink);
-	status = roster.Translate(&input, &toBitmap, nullptr, &output, B_TRANSLATOR_BITMAP);
-	if (status != B_OK)
-		return reading_reason(status, input, output);
+	if (auto failure = decode_into_bitmap(roster, input, pixelLimit, &sink))
+		return failure;
 	if (!sink.HasHeader())
 		return std::string("the header is malformed");
 	description->decoded = bitmap_header_from_bytes(sink.Header());
@@ -46,12 +40,13 @@ std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream&
 
 }  // namespace
 
-FileDescription describe_file(const TranslatorRoster& roster, const std::string& file)
+FileDescription describe_file(const TranslatorRoster& roster, const std::string& file,
+	const InputLimits& limits)
 {
 	FileDescription description;
 	description.file = file;
 	InputSource source;
-	if (auto failure = source.Open(file)) {
+	if (auto failure = source.Open(file, limits.heldBytes)) {
 		description.reason = failure;
 		return description;
 	}
@@ -61,6 +56,6 @@ FileDescription describe_file(const TranslatorRoster& roster, const std::string&
 		description.fileSize = uint64(end);
 	description.record = image_record_of(input);
 	input.Reset();
-	description.reason = decode(roster, input, &description);
+	description.reason = decode(roster, input, limits.pixels, &description);
 	return description;
 }

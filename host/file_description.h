@@ -8,6 +8,7 @@
 
 #include "../codecs/image_record.h"
 #include "../kits/translation/translator_roster.h"
+#include "input_limits.h"
 
 struct FileDescription {
 	std::string file;
@@ -20,7 +21,8 @@ struct FileDescription {
 
 // The file is decoded in full under the current read setting, so that a
 // damaged one is told as such.
-FileDescription describe_file(const TranslatorRoster& roster, const std::string& file);
+FileDescription describe_file(const TranslatorRoster& roster, const std::string& file,
+	const InputLimits& limits);
 
 // The record of the file the stream holds, read from its start; the
 // stream is put back there.

@@ -9,7 +9,8 @@ namespace {
 
 const ImageType kTypes[] = {
 	{"png", ".png", kPNGType, "PNG"},
-	{"mag", ".mag", four_cc("MAG "), "MAG"},
+	// The write setting (16 or 256 colours) is what MAG output is asked for.
+	{"mag", ".mag", four_cc("MAG "), "MAG", SameType::kRewrite},
 	{"bits", ".bits", B_TRANSLATOR_BITMAP, "bitmap stream"},
 };
 

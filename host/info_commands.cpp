@@ -20,11 +20,11 @@ std::string format_list(const translation_format* formats, size_t count)
 }  // namespace
 
 int identify_files(const TranslatorRoster& roster, const std::vector<std::string>& files,
-	IdentifyStyle style)
+	IdentifyStyle style, const InputLimits& limits)
 {
 	int result = kAllSucceeded;
 	for (const std::string& file : files) {
-		const FileDescription description = describe_file(roster, file);
+		const FileDescription description = describe_file(roster, file, limits);
 		if (description.reason) {
 			report_failure(file, *description.reason);
 			result = kSomeFailed;
@@ -45,8 +45,7 @@ int identify_files(const TranslatorRoster& roster, const std::vector<std::string
 	return result;
 }
 
-int list_translators(const TranslatorRoster& roster, const std::vector<std::string>& folders,
-	const std::vector<std::string>& problems)
+int list_translators(const TranslatorRoster& roster, const TranslatorLoad& load)
 {
 	for (size_t i = 0; i < roster.CountTranslators(); i++) {
 		const LoadedTranslator& translator = roster.TranslatorAt(i);
@@ -59,14 +58,14 @@ int list_translators(const TranslatorRoster& roster, const std::vector<std::stri
 		std::printf("  settings: %s\n", translator.makeConfig ? "a settings view" : "none");
 		std::printf("  file:     %s\n", translator.path.c_str());
 	}
-	for (const std::string& problem : problems)
+	return report_load_problems(roster, load) ? kSomeFailed : kAllSucceeded;
+}
+
+bool report_load_problems(const TranslatorRoster& roster, const TranslatorLoad& load)
+{
+	for (const std::string& problem : load.problems)
 		std::fprintf(stderr, "translate: %s\n", problem.c_str());
-	if (roster.CountTranslators() == 0) {
-		std::string searched;
-		for (const std::string& folder : folders)
-			searched += (searched.empty() ? "" : ", ") + folder;
-		std::fprintf(stderr, "translate: no translators found in %s\n", searched.c_str());
-		return kSomeFailed;
-	}
-	return problems.empty() ? kAllSucceeded : kSomeFailed;
+	if (roster.CountTranslators() == 0)
+		std::fprintf(stderr, "translate: %s\n", nothing_loaded_text(load).c_str());
+	return roster.CountTranslators() == 0 || !load.problems.empty();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -19,10 +20,21 @@ std::string error_text(int error)
 	return text;
 }
 
-std::optional<std::string> InputSource::Open(const std::string& path)
+std::string size_text(uint64 bytes)
+{
+	const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+	size_t unit = 0;
+	while (unit + 1 < std::size(units) && bytes >= 1024 && bytes % 1024 == 0) {
+		bytes /= 1024;
+		unit++;
+	}
+	return std::to_string(bytes) + " " + units[unit];
+}
+
+std::optional<std::string> InputSource::Open(const std::string& path, uint64 heldLimit)
 {
 	if (path == "-")
-		return ReadAll(STDIN_FILENO);
+		return ReadAll(STDIN_FILENO, heldLimit);
 
 	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
@@ -38,7 +50,7 @@ std::optional<std::string> InputSource::Open(const std::string& path)
 		return std::string("it is a folder, not an image");
 	}
 	if (!S_ISREG(status.st_mode)) {
-		auto failure = ReadAll(fd);
+		auto failure = ReadAll(fd, heldLimit);
 		::close(fd);
 		return failure;
 	}
@@ -73,8 +85,9 @@ int open_spill_file()
 
 }  // namespace
 
-std::optional<std::string> InputSource::ReadAll(int fd)
+std::optional<std::string> InputSource::ReadAll(int fd, uint64 heldLimit)
 {
+	uint64 held = 0;
 	std::vector<uint8> data;
 	std::unique_ptr<FileIO> spill;
 	auto hold = [&spill](const void* bytes, size_t size) {
@@ -90,6 +103,10 @@ std::optional<std::string> InputSource::ReadAll(int fd)
 				return "cannot read: " + error_text(errno);
 			if (count == 0)
 				break;
+			held += uint64(count);
+			if (held > heldLimit)
+				return "larger than " + size_text(heldLimit) + ", the most held of an input "
+					"that cannot seek (--max-input)";
 			if (!spill && data.size() + size_t(count) > kInMemoryLimit) {
 				int spillFd = open_spill_file();
 				if (spillFd < 0)

@@ -15,8 +15,9 @@
 
 class InputSource {
 public:
-	// On failure, the reason a person reads.
-	std::optional<std::string> Open(const std::string& path);
+	// On failure, the reason a person reads. Of an input that cannot seek,
+	// at most heldLimit bytes are held.
+	std::optional<std::string> Open(const std::string& path, uint64 heldLimit);
 
 	WatchedStream& Stream() { return *fWatched; }
 	// Device and inode of a file, to recognise it as an output; empty for
@@ -24,12 +25,15 @@ public:
 	std::optional<struct stat> FileStatus() const { return fStatus; }
 
 private:
-	std::optional<std::string> ReadAll(int fd);
+	std::optional<std::string> ReadAll(int fd, uint64 heldLimit);
 
 	std::unique_ptr<BPositionIO> fStream;
 	std::unique_ptr<WatchedStream> fWatched;
 	std::optional<struct stat> fStatus;
 };
+
+// "1 GiB", "640 KiB", "1000 bytes": a size as a person reads it.
+std::string size_text(uint64 bytes);
 
 // The system's text for an error number, beginning in lower case as the
 // rest of a message does.

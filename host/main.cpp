@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <iostream>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -10,6 +12,7 @@
 #include "commands.h"
 #include "output_file.h"
 #include "scale.h"
+#include "standard_output.h"
 #include "translator_folders.h"
 #include "usage_checks.h"
 #include "verbosity.h"
@@ -32,9 +35,11 @@ Output types: .png, .mag and .bits (the raw bitmap stream) are known by the
 extension of OUT; --type names one for standard output or a folder. "-" is
 standard input as IN and standard output as OUT.
 
-Each output is written to a temporary file in its own folder and renamed into
-place only when the translation succeeded, so a failed or interrupted
-conversion leaves no partial file and never damages an existing one.
+Each output file is written to a temporary file (.translate-NAME.XXXXXX) in its
+own folder and renamed into place only when the translation succeeded, so a
+failed or interrupted conversion leaves no partial file and never damages an
+existing one. Devices, FIFOs, sockets and descriptors such as /dev/stdout are
+written where they stand, once the translation succeeded.
 )";
 
 struct Arguments {
@@ -46,6 +51,8 @@ struct Arguments {
 	unsigned jobs = 0;
 	uint32 fit = 0;
 	uint32 scale = 1;
+	bool sync = false;
+	InputLimits limits;
 	std::string listFile;
 	bool nullSeparated = false;
 	ConvertOptions options;
@@ -106,6 +113,8 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 		batch.type = type.value_or(*image_type_named("png"));
 		batch.fit = arguments.fit;
 		batch.scale = arguments.scale;
+		batch.sync = arguments.sync;
+		batch.limits = arguments.limits;
 		batch.jobs = arguments.jobs != 0 ? arguments.jobs
 			: std::max(1u, std::thread::hardware_concurrency());
 		batch.options = arguments.options;
@@ -129,7 +138,7 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 	if (output == "-" && arguments.options.reportFile == "-")
 		return usage_error("the output and the report cannot both be standard output");
 	return convert_one(roster, {arguments.convertFiles[0], output, *type, arguments.fit,
-		arguments.scale}, arguments.options);
+		arguments.scale, arguments.sync, arguments.limits}, arguments.options);
 }
 
 // --aspect and --colors, offered by the command and by each subcommand
@@ -146,11 +155,20 @@ void add_settings_options(CLI::App* app, Arguments& arguments, bool writing)
 			->type_name("N")->check(one_of({"16", "256"}));
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// --max-pixels and --max-input, offered by the command and by the
+// subcommands that read files.
+void add_limit_options(CLI::App* app, Arguments& arguments)
 {
-	install_cleanup_on_signals();
+	app->add_option("--max-pixels", arguments.limits.pixels,
+		"Refuse pictures of more than N pixels (default 268435456, 16384 x 16384)")
+		->type_name("N")->check(CLI::PositiveNumber);
+	app->add_option("--max-input", arguments.limits.heldBytes,
+		"Refuse input from a pipe or device longer than SIZE, such as 64M (default 1G)")
+		->type_name("SIZE")->transform(CLI::AsSizeValue(false));
+}
+
+int run(int argc, char** argv)
+{
 
 	CLI::App app{"Converts MAKI, MAG and PNG images with the system's translators.", "translate"};
 	app.footer(kFooter);
@@ -160,6 +178,7 @@ int main(int argc, char** argv)
 	app.set_version_flag("--version", "translate " HG_VERSION);
 	Arguments arguments;
 	add_settings_options(&app, arguments, true);
+	add_limit_options(&app, arguments);
 
 	CLI::App* convert = app.add_subcommand("convert", "Convert IN to OUT, or many inputs into a folder");
 	convert->footer(std::string(kConvertFooter) + kFooter);
@@ -193,7 +212,10 @@ int main(int argc, char** argv)
 		"Print failures only");
 	convert->add_flag_callback("-v,--verbose", [] { set_verbosity(Verbosity::kVerbose); },
 		"Also print a line for every file converted");
+	convert->add_flag("--sync", arguments.sync,
+		"Return only when every output is on the disk (new outputs are not flushed otherwise)");
 	add_settings_options(convert, arguments, true);
+	add_limit_options(convert, arguments);
 
 	CLI::App* identify = app.add_subcommand("identify",
 		"Print each file's format, MIME type and size, or (--json, -v) all it records");
@@ -205,6 +227,7 @@ int main(int argc, char** argv)
 	identify->add_flag("-v,--verbose", arguments.identifyVerbose,
 		"Everything the file tells, a line each")->excludes(json);
 	add_settings_options(identify, arguments, false);
+	add_limit_options(identify, arguments);
 
 	CLI::App* thumbnail = app.add_subcommand("thumbnail",
 		"Write a PNG thumbnail of IN into the file OUT itself, as thumbnail services ask");
@@ -213,6 +236,7 @@ int main(int argc, char** argv)
 	thumbnail->add_option("-s,--size", arguments.thumbnail.size,
 		"Largest side of the thumbnail (default 128)")
 		->type_name("SIZE")->check(whole_number(1, 1 << 30));
+	add_limit_options(thumbnail, arguments);
 
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
 	list->footer(kFooter);
@@ -220,7 +244,12 @@ int main(int argc, char** argv)
 	try {
 		app.parse(argc, argv);
 	} catch (const CLI::ParseError& error) {
-		return app.exit(error) == 0 ? kAllSucceeded : kUsageError;
+		// Help and version go out through standard output's own buffer, so
+		// that a failure to write them is seen with its reason at the end.
+		std::ostringstream text;
+		const int status = app.exit(error, text, std::cerr);
+		std::fputs(text.str().c_str(), stdout);
+		return status == 0 ? kAllSucceeded : kUsageError;
 	}
 
 	if (identify->parsed() && arguments.identifyFiles.empty())
@@ -229,17 +258,45 @@ int main(int argc, char** argv)
 	TranslatorRoster roster;
 	TranslatorLoad load = load_translators(roster);
 	if (list->parsed())
-		return list_translators(roster, load.folders, load.problems);
+		return list_translators(roster, load);
+	// Without a translator every file would fail, each for a reason that
+	// is not its own.
+	if (roster.CountTranslators() == 0) {
+		report_load_problems(roster, load);
+		return kSomeFailed;
+	}
 	if (auto failure = apply_settings(roster, settings_of(arguments)))
 		return usage_error(std::string(!arguments.aspect.empty() ? "--aspect" : "--colors") + ": "
 			+ *failure);
 	if (identify->parsed())
 		return identify_files(roster, arguments.identifyFiles,
 			arguments.identifyJSON ? IdentifyStyle::kJSON
-			: arguments.identifyVerbose ? IdentifyStyle::kVerbose : IdentifyStyle::kLine);
+			: arguments.identifyVerbose ? IdentifyStyle::kVerbose : IdentifyStyle::kLine,
+			arguments.limits);
 	if (convert->parsed())
 		return run_convert(roster, arguments);
-	if (thumbnail->parsed())
+	if (thumbnail->parsed()) {
+		// Its own lower pixel limit unless one is given.
+		const size_t given = app.count("--max-pixels") + thumbnail->count("--max-pixels");
+		const uint64 pixels = given > 0 ? arguments.limits.pixels : kThumbnailPixelLimit;
+		arguments.thumbnail.limits = arguments.limits;
+		arguments.thumbnail.limits.pixels = pixels;
 		return make_thumbnail(roster, arguments.thumbnail);
+	}
 	return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+	guard_standard_descriptors();
+	install_cleanup_on_signals();
+	int status = run(argc, argv);
+	if (auto failure = standard_output_failure()) {
+		std::fprintf(stderr, "translate: cannot write to standard output: %s\n", failure->c_str());
+		if (status == kAllSucceeded)
+			status = kSomeFailed;
+	}
+	return status;
 }

@@ -37,12 +37,13 @@ std::optional<std::string> thumbnail_into(const TranslatorRoster& roster,
 	const ThumbnailRequest& request)
 {
 	InputSource source;
-	if (auto failure = source.Open(request.input))
+	if (auto failure = source.Open(request.input, request.limits.heldBytes))
 		return failure;
 	MemoryIO thumbnail;
 	WatchedStream output(&thumbnail);
 	ConversionRequest conversion{request.input, request.output, *image_type_named("png"),
 		request.size};
+	conversion.limits = request.limits;
 	if (auto failure = translate_into(roster, source.Stream(), conversion, output))
 		return failure;
 	return fill_in_place(request.output, thumbnail.Contents());

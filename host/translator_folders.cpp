@@ -89,3 +89,11 @@ TranslatorLoad load_translators(TranslatorRoster& roster)
 	}
 	return load;
 }
+
+std::string nothing_loaded_text(const TranslatorLoad& load)
+{
+	std::string searched;
+	for (const std::string& folder : load.folders)
+		searched += (searched.empty() ? "" : ", ") + folder;
+	return "no translator could be loaded from " + searched;
+}

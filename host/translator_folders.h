@@ -21,3 +21,7 @@ std::vector<std::string> translator_folders();
 // Loads every add-on of the folders, in order; an add-on file of the same
 // name in a later folder is left out.
 TranslatorLoad load_translators(TranslatorRoster& roster);
+
+// "no translator could be loaded from FOLDER, FOLDER", for a load that
+// found none.
+std::string nothing_loaded_text(const TranslatorLoad& load);

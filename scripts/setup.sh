@@ -18,7 +18,7 @@ test_packages=(
 	clang libclang-rt-14-dev llvm
 	libgtest-dev libgmock-dev libbenchmark-dev
 	xvfb xdotool x11-utils imagemagick
-	desktop-file-utils parallel rsync
+	desktop-file-utils parallel rsync strace
 	python3-pil pngcheck netpbm
 	tumbler dbus libglib2.0-bin python3-gi eog
 )

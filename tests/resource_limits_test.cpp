@@ -7,11 +7,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,14 +139,15 @@ Bytes huge_mag(bool colours256, bool lines200)
 	return huge_mag(colours256, lines200, lines200 ? 32767 : 65535, &parts);
 }
 
-// 30000 x 30000 pixels at 16 colours, whose header gives flag A the
-// 14 MB that so many rows need, though the file ends soon after.
-Bytes mag_claiming_areas()
+// side x side pixels at 16 colours (30000 unless given), whose header
+// gives flag A the bytes that so many rows need, though the file ends soon
+// after.
+Bytes mag_claiming_areas(uint32 side = 30000)
 {
 	MAGLayoutOffsets parts;
-	Bytes file = huge_mag(false, false, 29999, &parts);
+	Bytes file = huge_mag(false, false, uint16(side - 1), &parts);
 	uint8* header = file.data() + parts.header;
-	const uint32 flagAEnd = parts.flagAOffset + 30000u * 30000u / 64;
+	const uint32 flagAEnd = parts.flagAOffset + uint32(uint64(side) * side / 64);
 	store_le32(header + kMAGFlagBOffsetField, flagAEnd);
 	store_le32(header + kMAGFlagBSizeField, 0);
 	store_le32(header + kMAGPixelOffsetField, flagAEnd);
@@ -217,9 +220,11 @@ void save(const fs::path& path, const Bytes& bytes)
 		.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Runs translate with its arguments and the add-ons of this build; gives
-// its exit status and peak resident memory in KB.
-std::pair<int, long> run_translate(std::vector<std::string> arguments)
+// Runs translate with its arguments and the add-ons of this build, its
+// standard error going to errors when given; gives its exit status and
+// peak resident memory in KB.
+std::pair<int, long> run_translate(std::vector<std::string> arguments,
+	const std::string& errors = "/dev/null")
 {
 	arguments.insert(arguments.begin(), HG_TRANSLATE_PATH);
 	std::vector<char*> argv;
@@ -231,7 +236,8 @@ std::pair<int, long> run_translate(std::vector<std::string> arguments)
 	const pid_t child = fork();
 	if (child == 0) {
 		const int devnull = open("/dev/null", O_WRONLY);
-		dup2(devnull, STDERR_FILENO);
+		const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		dup2(errorFile, STDERR_FILENO);
 		dup2(devnull, STDOUT_FILENO);
 		execve(argv[0], argv.data(), envp);
 		_exit(127);
@@ -240,6 +246,26 @@ std::pair<int, long> run_translate(std::vector<std::string> arguments)
 	rusage usage{};
 	EXPECT_EQ(wait4(child, &status, 0, &usage), child);
 	return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+std::string contents_of(const fs::path& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A PNG file whose header claims width x height pixels, with its
+// checksum made right, followed by the data of a few pixels.
+Bytes png_claiming_size(uint32 width, uint32 height)
+{
+	PNGImage image{.width = 13, .height = 7, .colorType = 0, .depth = 1, .interlaced = false,
+		.samples = std::vector<uint16>(13 * 7, 1), .palette = {}, .transparency = {}};
+	Bytes file = encode_png(image);
+	uint8* chunk = file.data() + 8 + 4;  // after the signature and the length
+	store_be32(chunk + 4, width);
+	store_be32(chunk + 8, height);
+	store_be32(chunk + 4 + 13, uint32(crc32(0, chunk, 4 + 13)));
+	return file;
 }
 
 std::vector<std::string> files_in(const fs::path& folder)
@@ -281,6 +307,62 @@ TEST(ResourceLimits, HostLeavesNoLargeOutputBehind)
 			}
 		}
 	}
+	fs::remove_all(folder);
+}
+#endif
+
+#ifdef HG_TRANSLATE_PATH
+// Valid headers of pictures far beyond the pixel limit are refused at the
+// header, by convert and identify alike, before a byte of the picture is
+// decoded, and the refusal says why.
+TEST(ResourceLimits, HostRefusesPicturesBeyondThePixelLimit)
+{
+	char folderTemplate[] = "/tmp/hg-ceiling-XXXXXX";
+	ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+	const fs::path folder = folderTemplate;
+	TranslatorBitmap header{};
+	header.magic = B_TRANSLATOR_BITMAP;
+	header.bounds = BRect(0, 0, 29999, 29999);
+	header.rowBytes = 4 * 30000;
+	header.colors = B_RGB32;
+	header.dataSize = 4u * 30000 * 30000;
+	Bytes bitmap(kBitmapHeaderSize);
+	bitmap_header_to_bytes(header, bitmap.data());
+	const struct {
+		const char* name;
+		Bytes file;
+		const char* size;
+	} claims[] = {
+		{"huge.mag", mag_claiming_areas(32760), "32760 x 32760"},
+		{"huge.png", png_claiming_size(32000, 32000), "32000 x 32000"},
+		{"huge.bits", bitmap, "30000 x 30000"},
+	};
+	save(folder / "small.mag", encode_mag(patterned_index_image(16, 8, 16, 3)));
+	const auto [smallStatus, smallMemory] = run_translate(
+		{"convert", (folder / "small.mag").string(), (folder / "small.png").string()});
+	ASSERT_EQ(smallStatus, 0);
+	for (const auto& claim : claims) {
+		save(folder / claim.name, claim.file);
+		const std::string input = (folder / claim.name).string();
+		const std::vector<std::vector<std::string>> commands = {
+			{"convert", input, (folder / "out.png").string()},
+			{"convert", input, (folder / "out.bits").string()},
+			{"convert", input, (folder / "out.mag").string()},
+			{"identify", input},
+		};
+		for (const auto& command : commands) {
+			SCOPED_TRACE(command[0] + " " + command.back());
+			const auto [status, memory] = run_translate(command, (folder / "errors.txt").string());
+			EXPECT_EQ(status, 1);
+			EXPECT_EQ(contents_of(folder / "errors.txt"), "translate: " + input + ": too large: "
+				+ claim.size + " pixels, more than the limit of 268435456 (--max-pixels)\n");
+			if (!kSanitizerShadowsTheHeap) {
+				EXPECT_LT(memory - smallMemory, kMaxGrowthKB) << "translate used " << memory << " KB";
+			}
+		}
+		fs::remove(folder / claim.name);
+	}
+	EXPECT_EQ(files_in(folder), (std::vector<std::string>{"errors.txt", "small.mag", "small.png"}));
 	fs::remove_all(folder);
 }
 #endif

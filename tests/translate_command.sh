@@ -21,10 +21,10 @@ corpus_mag_files() {
 	ls "$CORPUS_DIR"/mag/*.mag "$CORPUS_DIR"/made/*.mag
 }
 
-# No hidden temporary file may be left in a folder.
+# No temporary file may be left in a folder.
 expect_no_temporaries() {
 	local left
-	left=$(find "$1" -maxdepth 1 -name '.*.??????' | head -n 1)
+	left=$(find "$1" -maxdepth 1 -name '.translate-*' | head -n 1)
 	[ -z "$left" ] || fail "temporary file left behind: $left"
 }
 
@@ -32,6 +32,34 @@ expect_no_temporaries() {
 generate_samples() {
 	mkdir -p generated
 	"$BUILD_DIR/make_samples" generated --expected
+}
+
+# A copy of a 16-colour MAG file on standard output whose header claims
+# width x height pixels (width a multiple of 8), with flag A as long as so
+# many pixels need and nothing after it, although the file ends long
+# before. The header follows the comment's terminator; in it, the last
+# column and row are 16-bit little-endian numbers at 8 and 10, the offset
+# of flag A, of flag B, flag B's size, the offset and size of the pixel
+# data 32-bit ones from 12 on.
+claim_size() {
+	local header
+	header=$(( $(LC_ALL=C grep -obUaP '\x1a' "$1" | head -n 1 | cut -d: -f1) + 1 ))
+	local flagA
+	flagA=$(od -An -tu4 -j $((header + 12)) -N 4 "$1" | tr -d ' ')
+	local flagAEnd=$((flagA + ($2 * $3 / 64 + 1) / 2 * 2))
+	le() {
+		local value=$1 bytes=$2
+		for _ in $(seq "$bytes"); do
+			printf '\\x%02x' $((value & 255))
+			value=$((value >> 8))
+		done
+	}
+	local copy=$work/claim.$$
+	cp "$1" "$copy"
+	printf "$(le $(($2 - 1)) 2)$(le $(($3 - 1)) 2)$(le "$flagA" 4)$(le "$flagAEnd" 4)$(le 0 4)$(le "$flagAEnd" 4)$(le 0 4)" \
+		| dd of="$copy" bs=1 seek=$((header + 8)) conv=notrunc status=none
+	cat "$copy"
+	rm -f "$copy"
 }
 
 case_samples() {
@@ -288,21 +316,19 @@ case_failures() {
 	fi
 }
 
-# A bitmap stream that claims 30000 x 30000 pixels and holds none: with
-# room for them it ends early, without it there is no memory for them.
+# A MAG file that claims 16000 x 16000 pixels, within the pixel limit,
+# and holds a few: with room for them it ends early, without it there is
+# no memory for them.
 case_out_of_memory() {
 	[ "${SANITIZED:-OFF}" = OFF ] || skip "the sanitizers need the address space"
-	# The largest picture a bitmap stream can claim: not even one byte a
-	# pixel fits in the memory allowed.
-	printf 'bits\0\0\0\0\0\0\0\0\x46\xff\xfc\0\x46\xff\xfc\0\0\x01\xff\xfc\0\0\0\x08\xff\xfc\0\x04' \
-		> huge.bits
-	[ "$(translate identify huge.bits)" = "huge.bits: Be Bitmap Format, type 8, image/x-be-bitmap, 32767x32767" ] \
-		|| fail "identify of the claim"
+	claim_size "$SOURCE_DIR/samples/floor.mag" 16000 16000 > huge.mag
+	expect_status 1 translate convert huge.mag huge.png 2> room.txt
+	grep -qxF "translate: huge.mag: the file ends early" room.txt || fail "$(cat room.txt)"
 	(
 		ulimit -v 1000000
-		expect_status 1 translate convert huge.bits huge.png 2> memory.txt
+		expect_status 1 translate convert huge.mag huge.png 2> memory.txt
 	)
-	grep -qxF "translate: huge.bits: out of memory" memory.txt || fail "$(cat memory.txt)"
+	grep -qxF "translate: huge.mag: out of memory" memory.txt || fail "$(cat memory.txt)"
 	[ ! -e huge.png ] || fail "an output was left"
 	expect_no_temporaries .
 }
@@ -386,7 +412,15 @@ case_identify_and_list() {
 	HALVORENGRAPHE_TRANSLATORS=$work/only-png expect_status 1 translate convert \
 		"$CORPUS_DIR/mag/lsp_title.mag" x.png 2> /dev/null
 	HALVORENGRAPHE_TRANSLATORS=$work/empty expect_status 1 translate list 2> none.txt
-	grep -q "no translators found in $work/empty" none.txt || fail "no translators: $(cat none.txt)"
+	grep -qxF "translate: no translator could be loaded from $work/empty" none.txt \
+		|| fail "no translators: $(cat none.txt)"
+	# Nor is any file blamed for it.
+	echo "not an add-on" > empty/broken.so
+	HALVORENGRAPHE_TRANSLATORS=$work/empty expect_status 1 translate convert \
+		"$CORPUS_DIR/mag/lsp_title.mag" x.png 2> none.txt
+	[ "$(tail -n 1 none.txt)" = "translate: no translator could be loaded from $work/empty" ] \
+		&& [ "$(wc -l < none.txt)" -eq 2 ] && grep -q "^translate: $work/empty/broken.so: " none.txt \
+		|| fail "convert without translators: $(cat none.txt)"
 }
 
 case_signals() {
@@ -407,7 +441,7 @@ case_signals() {
 		"$TRANSLATE" convert noise.bits out/noise.png &
 		local pid=$! waited=0
 		set +m
-		until [ -n "$(find out -name '.noise.png.*' | head -n 1)" ]; do
+		until [ -n "$(find out -name '.translate-noise.png.??????' | head -n 1)" ]; do
 			sleep 0.01
 			waited=$((waited + 1))
 			[ "$waited" -lt 3000 ] || fail "no temporary file appeared"
@@ -518,6 +552,265 @@ case_png_against_imagemagick() {
 			cmp -s other.rgb ours.rgb || fail "other pixels from a PNG made with $kind"
 		fi
 	done
+}
+
+# Every kind of output becomes what it must: a file is replaced and a new
+# name made through a temporary file, a link is followed (and creates its
+# target when it points nowhere), and whatever is not a file (a device, a
+# FIFO, a socket, an open descriptor) is written where it stands.
+case_output_kinds() {
+	local mag=$SOURCE_DIR/samples/floor.mag
+	translate convert "$mag" expected.png
+	same() { cmp -s expected.png "$1" || fail "$2: not the picture"; }
+
+	echo old > regular.png
+	chmod 6755 regular.png
+	translate convert "$mag" regular.png
+	same regular.png "regular file"
+	[ "$(stat -c %a regular.png)" = 755 ] || fail "replaced file: mode $(stat -c %a regular.png)"
+
+	(umask 027 && translate convert "$mag" new.png)
+	same new.png "new name"
+	[ "$(stat -c %a new.png)" = 640 ] || fail "new file: mode $(stat -c %a new.png)"
+
+	echo old > target.png
+	ln -s target.png live.png
+	translate convert "$mag" live.png
+	[ -L live.png ] || fail "a live link was replaced"
+	same target.png "live link"
+
+	mkdir elsewhere
+	ln -s elsewhere/made.png dangling.png
+	translate convert "$mag" dangling.png
+	[ -L dangling.png ] || fail "a dangling link was replaced"
+	same elsewhere/made.png "dangling link"
+	ln -s missing/x.png lost.png
+	expect_status 1 translate convert "$mag" lost.png 2> lost.txt
+	[ -L lost.png ] && [ ! -e missing ] || fail "a link into no folder"
+
+	mkfifo fifo.png
+	cat fifo.png > from_fifo.png &
+	translate convert "$mag" fifo.png
+	wait $!
+	[ -p fifo.png ] || fail "the FIFO was replaced"
+	same from_fifo.png "FIFO"
+
+	# Descriptor links, never by the names in /dev: a program that got them
+	# wrong would replace the machine's own node.
+	translate convert --type png "$mag" /proc/self/fd/3 3>&1 | cat > from_fd.png
+	same from_fd.png "/proc/self/fd link"
+	translate convert --type png "$mag" >(cat > from_substitution.png)
+	wait $!
+	same from_substitution.png ">(...)"
+	# A descriptor keeps its own position: ">>" appends.
+	echo "log:" > log.txt
+	translate convert --type png "$mag" /proc/self/fd/1 >> log.txt
+	cmp -s <(echo "log:"; cat expected.png) log.txt || fail "appending through a descriptor link"
+
+	if mknod node c 1 3 2> /dev/null; then
+		translate convert --type png "$mag" node
+		[ -c node ] || fail "a device node was replaced"
+	else
+		echo "row skipped: no device node can be made here"
+	fi
+
+	if [ -x /usr/bin/python3 ]; then
+		/usr/bin/python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind("socket.png")
+server.listen(1)
+open("listening", "w").close()
+connection, _ = server.accept()
+with open("from_socket.png", "wb") as out:
+    while True:
+        data = connection.recv(65536)
+        if not data:
+            break
+        out.write(data)
+' &
+		local listener=$! waited=0
+		until [ -e listening ]; do
+			sleep 0.01
+			waited=$((waited + 1))
+			[ "$waited" -lt 1000 ] || fail "no socket"
+		done
+		translate convert "$mag" socket.png
+		wait "$listener"
+		[ -S socket.png ] || fail "the socket was replaced"
+		same from_socket.png "socket"
+	fi
+
+	# Names as long as a folder allows, of one byte and of two a character.
+	local long=""
+	for _ in $(seq 251); do long+=a; done
+	local wide=""
+	for _ in $(seq 125); do wide+=é; done
+	for name in "$long.png" "$wide.png"; do
+		translate convert "$mag" "$name"
+		same "$name" "a name of $(printf %s "$name" | wc -c) bytes"
+		translate convert "$mag" "$name"
+		same "$name" "a long name replaced"
+	done
+	expect_no_temporaries .
+	expect_no_temporaries elsewhere
+}
+
+# A file converted into its own type is checked as into any other: a
+# damaged one fails and leaves nothing; a sound PNG or bitmap stream is
+# copied as it is, a MAG file written anew with the write setting.
+case_same_type() {
+	local wheel=$SOURCE_DIR/samples/wheel.mag
+	translate convert "$wheel" wheel.png
+	translate convert "$wheel" wheel.bits
+	head -c 2000 "$wheel" > cut.mag
+	head -c 2000 wheel.png > cut.png
+	head -c 2000 wheel.bits > cut.bits
+	# A byte of the compressed data changed: its checksum no longer holds.
+	cp wheel.png flipped.png
+	printf '\xff' | dd of=flipped.png bs=1 seek=$(($(stat -c %s wheel.png) - 40)) conv=notrunc status=none
+	# Flag A's offset beyond the end of the file.
+	cp "$wheel" offsets.mag
+	local header
+	header=$(( $(LC_ALL=C grep -obUaP '\x1a' "$wheel" | head -n 1 | cut -d: -f1) + 1 ))
+	printf '\xff\xff\xff\x7f' | dd of=offsets.mag bs=1 seek=$((header + 12)) conv=notrunc status=none
+	# Rows shorter than their pixels (rowBytes 16), and a data size short
+	# of the rows.
+	cp wheel.bits rows.bits
+	printf '\0\0\0\x10' | dd of=rows.bits bs=1 seek=20 conv=notrunc status=none
+	cp wheel.bits size.bits
+	printf '\0\0\0\x10' | dd of=size.bits bs=1 seek=28 conv=notrunc status=none
+	local file reason
+	while IFS='|' read -r file reason; do
+		local out=out.${file##*.}
+		expect_status 1 translate convert "$file" "$out" 2> why.txt
+		grep -qxF "translate: $file: $reason" why.txt || fail "$file: $(cat why.txt)"
+		[ ! -e "$out" ] || fail "$file left an output"
+	done <<-CASES
+	cut.mag|the file ends early
+	offsets.mag|the header is malformed
+	cut.png|the file ends early
+	flipped.png|the image data is damaged
+	cut.bits|the file ends early
+	rows.bits|the header is malformed
+	size.bits|the header is malformed
+	CASES
+	expect_no_temporaries .
+
+	translate convert wheel.png copy.png
+	cmp -s wheel.png copy.png || fail "a sound PNG is not copied as it is"
+	translate convert wheel.bits copy.bits
+	cmp -s wheel.bits copy.bits || fail "a sound bitmap stream is not copied as it is"
+	# MAG is written anew: --colors holds for it as for any other input.
+	colours() { translate identify "$1" | sed 's/.*(\([0-9]*\) colors).*/\1/'; }
+	translate convert "$wheel" again.mag
+	expect_same_pixels again.mag "$wheel"
+	translate --colors 16 convert "$wheel" sixteen.mag
+	[ "$(colours sixteen.mag)" = 16 ] || fail "MAG to MAG with --colors 16: $(colours sixteen.mag)"
+	translate --colors 16 convert wheel.png from_png.mag
+	expect_same_pixels sixteen.mag from_png.mag
+}
+
+# Input that cannot seek is held up to a limit and refused beyond it,
+# in memory and in the temporary file that takes what memory does not.
+case_bounded_input() {
+	mkdir held
+	export TMPDIR=$work/held
+	expect_status 1 translate --max-input 1M convert /dev/zero out.png 2> zero.txt
+	grep -qxF "translate: /dev/zero: larger than 1 MiB, the most held of an input that cannot seek (--max-input)" \
+		zero.txt || fail "/dev/zero: $(cat zero.txt)"
+	local status=0
+	head -c 80M /dev/zero | translate convert --max-input 70M --type png - - > out.png 2> pipe.txt \
+		|| status=$?
+	[ "$status" -eq 1 ] || fail "a pipe beyond the limit: exit status $status"
+	grep -qxF "translate: -: larger than 70 MiB, the most held of an input that cannot seek (--max-input)" \
+		pipe.txt || fail "a pipe beyond the limit: $(cat pipe.txt)"
+	[ ! -s out.png ] || fail "output from a refused input"
+	[ -z "$(ls -A held)" ] || fail "left in TMPDIR: $(ls -A held)"
+	translate --max-input 100K convert --type bits - - < "$SOURCE_DIR/samples/floor.mag" > floor.bits
+	translate convert "$SOURCE_DIR/samples/floor.mag" direct.bits
+	cmp -s floor.bits direct.bits || fail "a pipe within the limit"
+}
+
+# Output that is lost is a failure, said once: a full disk or a closed
+# standard output for every command that prints there.
+case_lost_output() {
+	local sample=$SOURCE_DIR/samples/floor.mag
+	local command
+	while read -r command; do
+		local target reason
+		for target in full closed; do
+			local status=0
+			if [ "$target" = full ]; then
+				reason="no space left on device"
+				# shellcheck disable=SC2086
+				translate $command > /dev/full 2> lost.txt || status=$?
+			else
+				reason="bad file descriptor"
+				# shellcheck disable=SC2086
+				translate $command >&- 2> lost.txt || status=$?
+			fi
+			[ "$status" -eq 1 ] || fail "$command to a $target output: exit status $status"
+			[ "$(wc -l < lost.txt)" -eq 1 ] && grep -q "cannot write to standard output: $reason$" lost.txt \
+				|| fail "$command to a $target output: $(cat lost.txt)"
+		done
+	done <<-COMMANDS
+	identify $sample
+	list
+	--help
+	--version
+	convert -o batch $sample
+	convert -o batch --report - $sample
+	convert --type png $sample -
+	COMMANDS
+}
+
+# Files are flushed to the disk before they replace others; a new name
+# only when asked.
+case_sync() {
+	command -v strace > /dev/null && strace -o /dev/null true 2> /dev/null || skip "no strace"
+	local sample=$SOURCE_DIR/samples/floor.mag
+	flushes() {
+		strace -f -e trace=fsync,fdatasync -o trace.txt "$TRANSLATE" "$@" > /dev/null
+		grep -c 'sync(' trace.txt || true
+	}
+	[ "$(flushes convert "$sample" new.png)" -eq 0 ] || fail "a new output was flushed"
+	[ "$(flushes convert "$sample" new.png)" -eq 1 ] || fail "a replacing output was not flushed"
+	[ "$(flushes convert --sync "$sample" synced.png)" -eq 2 ] || fail "--sync: not the file and its folder"
+	[ "$(flushes convert --sync -o batch "$sample" "$SOURCE_DIR/samples/wheel.mag")" -eq 4 ] \
+		|| fail "--sync in a batch"
+}
+
+# A picture larger than the pixel limit is refused at its header, before
+# it is decoded; the thumbnailer entry keeps to a much lower limit.
+case_pixel_limit() {
+	local sample=$SOURCE_DIR/samples/floor.mag
+	translate convert "$sample" floor.png
+	translate convert "$sample" floor.bits
+	local file
+	for file in "$sample" floor.png floor.bits; do
+		expect_status 1 translate --max-pixels 255999 convert "$file" out.mag 2> large.txt
+		grep -qxF "translate: $file: too large: 640 x 400 pixels, more than the limit of 255999 (--max-pixels)" \
+			large.txt || fail "$file: $(cat large.txt)"
+		expect_status 1 translate --max-pixels 255999 identify "$file" > /dev/null 2> large.txt
+		grep -q "too large" large.txt || fail "identify $file: $(cat large.txt)"
+		translate convert --max-pixels 256000 "$file" out.bits
+	done
+	[ ! -e out.mag ] || fail "an output past the limit"
+
+	local entry=$BUILD_DIR/host/halvorengraphe.thumbnailer exec
+	exec=$(sed -n 's/^Exec=//p' "$entry")
+	claim_size "$sample" 4096 4097 > tall.mag
+	exec=${exec//%s/128}
+	exec=${exec//%i/tall.mag}
+	exec=${exec//%o/thumbnail.png}
+	local status=0
+	eval "$exec" 2> thumbnail.txt || status=$?
+	[ "$status" -eq 1 ] || fail "the thumbnailer took 4096 x 4097 pixels"
+	grep -q "too large: 4096 x 4097 pixels, more than the limit of 16777216" thumbnail.txt \
+		|| fail "thumbnailer: $(cat thumbnail.txt)"
+	expect_status 1 translate thumbnail --max-pixels 16777217 tall.mag thumbnail.png 2> given.txt
+	grep -qxF "translate: tall.mag: the file ends early" given.txt || fail "thumbnail --max-pixels: $(cat given.txt)"
 }
 
 "case_$1"
