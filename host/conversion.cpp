@@ -13,6 +13,7 @@
 #include "scale.h"
 #include "record_message.h"
 #include "stage_chain.h"
+#include "stored_size.h"
 
 std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink)
@@ -24,6 +25,9 @@ std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 	if (info.type == B_TRANSLATOR_BITMAP) {
 		if (auto failure = check_bitmap_input(input, pixelLimit))
 			return failure;
+	} else if (const std::optional<StoredSize> size = stored_size_of(input)) {
+		if (auto refusal = size_refusal(size->width, size->height, pixelLimit))
+			return refusal;
 	}
 	input.Reset();
 	WatchedStream watched(sink);

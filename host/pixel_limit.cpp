@@ -7,16 +7,25 @@
 #include "../kits/translation/bitmap_header.h"
 #include "../kits/translation/pixel_ceiling.h"
 
+std::optional<std::string> size_refusal(uint64 width, uint64 height, uint64 limit)
+{
+	const uint64 pixels = width * height;
+	const std::string size = "too large: " + std::to_string(width) + " x " + std::to_string(height)
+		+ " pixels, more than ";
+	if (pixels > limit)
+		return size + "the limit of " + std::to_string(limit) + " (--max-pixels)";
+	if (pixels > (UINT32_MAX - kBitmapHeaderSize) / 4)
+		return size + "a bitmap stream can hold";
+	return std::nullopt;
+}
+
 std::optional<std::string> pixel_limit_refusal(const TranslatorBitmap& header, uint64 limit)
 {
-	if (claimed_pixels(header) <= limit)
+	const uint64 pixels = claimed_pixels(header);
+	if (pixels <= limit)
 		return std::nullopt;
-	const auto side = [](float first, float last) {
-		return std::to_string(uint64(std::trunc(last) - std::trunc(first) + 1));
-	};
-	return "too large: " + side(header.bounds.left, header.bounds.right) + " x "
-		+ side(header.bounds.top, header.bounds.bottom) + " pixels, more than the limit of "
-		+ std::to_string(limit) + " (--max-pixels)";
+	const uint64 width = uint64(std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1);
+	return size_refusal(width, pixels / width, limit);
 }
 
 ssize_t PixelLimitStream::Write(const void* buffer, size_t size)

@@ -10,8 +10,12 @@
 #include "../kits/support/position_io.h"
 #include "../kits/translation/translation_defs.h"
 
-// "too large: W x H pixels, more than the limit of N (--max-pixels)" when
-// the header claims more than limit pixels.
+// "too large: W x H pixels, more than the limit of N (--max-pixels)" for a
+// picture of more than limit pixels, "... more than a bitmap stream can
+// hold" for one whose pixels its 32-bit data size cannot count.
+std::optional<std::string> size_refusal(uint64 width, uint64 height, uint64 limit);
+
+// The same for the picture a bitmap stream header claims.
 std::optional<std::string> pixel_limit_refusal(const TranslatorBitmap& header, uint64 limit);
 
 // The way out of a reader into a bitmap stream: passes every call on, but

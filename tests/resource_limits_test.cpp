@@ -362,6 +362,26 @@ TEST(ResourceLimits, HostRefusesPicturesBeyondThePixelLimit)
 		}
 		fs::remove(folder / claim.name);
 	}
+	// Beyond what a bitmap stream can hold, whatever the limit.
+	const struct {
+		const char* name;
+		Bytes file;
+		const char* size;
+	} unholdable[] = {
+		{"huge.mag", huge_mag(false, false), "65536 x 65536"},
+		{"huge.png", png_claiming_size(40000, 40000), "40000 x 40000"},
+	};
+	for (const auto& claim : unholdable) {
+		SCOPED_TRACE(claim.name);
+		save(folder / claim.name, claim.file);
+		const std::string input = (folder / claim.name).string();
+		const auto [status, memory] = run_translate({"--max-pixels", "5000000000", "convert", input,
+			(folder / "out.png").string()}, (folder / "errors.txt").string());
+		EXPECT_EQ(status, 1);
+		EXPECT_EQ(contents_of(folder / "errors.txt"), "translate: " + input + ": too large: "
+			+ claim.size + " pixels, more than a bitmap stream can hold\n");
+		fs::remove(folder / claim.name);
+	}
 	EXPECT_EQ(files_in(folder), (std::vector<std::string>{"errors.txt", "small.mag", "small.png"}));
 	fs::remove_all(folder);
 }
