@@ -42,8 +42,7 @@ std::optional<std::string> thumbnail_into(const TranslatorRoster& roster,
 	MemoryIO thumbnail;
 	WatchedStream output(&thumbnail);
 	ConversionRequest conversion{request.input, request.output, *image_type_named("png"),
-		request.size};
-	conversion.limits = request.limits;
+		request.size, 1, false, request.limits};
 	if (auto failure = translate_into(roster, source.Stream(), conversion, output))
 		return failure;
 	return fill_in_place(request.output, thumbnail.Contents());

@@ -809,7 +809,7 @@ case_pixel_limit() {
 	[ "$status" -eq 1 ] || fail "the thumbnailer took 4096 x 4097 pixels"
 	grep -q "too large: 4096 x 4097 pixels, more than the limit of 16777216" thumbnail.txt \
 		|| fail "thumbnailer: $(cat thumbnail.txt)"
-	expect_status 1 translate thumbnail --max-pixels 16777217 tall.mag thumbnail.png 2> given.txt
+	expect_status 1 translate thumbnail --max-pixels 16781312 tall.mag thumbnail.png 2> given.txt
 	grep -qxF "translate: tall.mag: the file ends early" given.txt || fail "thumbnail --max-pixels: $(cat given.txt)"
 }
 
