@@ -6,7 +6,8 @@
 // of that size (allocate the buffer and fill it once) and reports the
 // translation's time as a multiple of that baseline. Before the timed
 // runs it measures the heap peak of one translation and reports what
-// lies beyond the planned work buffer and the output.
+// lies beyond the planned work buffer and the output. Beside them run
+// whole conversions by the translate program (process_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "inputs.h"
 #include "kits/support/position_io.h"
 #include "output_buffer.h"
+#include "process_bench.h"
 #include "ui/settings.h"
 
 namespace {
@@ -195,7 +197,16 @@ public:
 			// set for pictures of at most 256 colours.
 			if (name.starts_with("encode/") && name.find("-full/") == std::string::npos)
 				failed += Check(name, "MP/s", value("MP/s"), ">=", 100.0);
-			failed += Check(name, "heap beyond plan (KB)", value("extra_KB"), "<=", 1024.0);
+			if (run.second.count("extra_KB") != 0)
+				failed += Check(name, "heap beyond plan (KB)", value("extra_KB"), "<=", 1024.0);
+			// Two translators in one conversion hold no more than one of them
+			// needs.
+			const bool large = name.find("/4096x4096") != std::string::npos;
+			if (large && name.find("-to-PNG/") != std::string::npos)
+				failed += Check(name, "peak resident (MiB)", value("peak_MiB"), "<=", 56.0);
+			// Writing the decoded picture costs little beyond writing its bytes.
+			if (large && name.find("-to-new-bits/") != std::string::npos)
+				failed += Check(name, "time vs cat", value("x_cat"), "<=", 2.5);
 		}
 		std::printf("%d target%s missed\n", failed, failed == 1 ? "" : "s");
 	}
@@ -231,6 +242,7 @@ int main(int argc, char** argv)
 		benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& state) {
 			run_case(state, c);
 		})->UseManualTime()->Unit(benchmark::kMillisecond);
+	register_process_benchmarks();
 	TargetReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
