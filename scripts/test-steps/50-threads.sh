@@ -4,12 +4,12 @@
 # application's, and settings change on one thread while translations
 # read them on others; translations on many threads at once, while the
 # settings change under them; and translate's batches, whose workers
-# share the add-ons, and the stages of a conversion, which run on
-# threads of their own joined by pipes.
+# share the add-ons and a list they read as they go, and the stages of
+# a conversion, which run on threads of their own joined by pipes.
 set -euo pipefail
 build="$ROOT/build/clang-tsan"
 cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHG_TSAN=ON >/dev/null
 cmake --build "$build" -j "$JOBS"
 ctest --test-dir "$build" --output-on-failure -j "$JOBS" --timeout 600 \
-	-R '^((Looper|Application|ConfigView|SettingsApp|Translate|Concurrency|StageChain|StreamPipe)\.|TranslateCommand\.(batch|samples)$)'
+	-R '^((Looper|Application|ConfigView|SettingsApp|Translate|Concurrency|StageChain|StreamPipe)\.|TranslateCommand\.(batch|samples)$|TranslateBatches\.files_from$)'
