@@ -8,10 +8,10 @@
 namespace {
 
 const ImageType kTypes[] = {
-	{"png", ".png", kPNGType, "PNG"},
+	{"png", ".png", kPNGType, "PNG", SameType::kCopy},
 	// The write setting (16 or 256 colours) is what MAG output is asked for.
 	{"mag", ".mag", four_cc("MAG "), "MAG", SameType::kRewrite},
-	{"bits", ".bits", B_TRANSLATOR_BITMAP, "bitmap stream"},
+	{"bits", ".bits", B_TRANSLATOR_BITMAP, "bitmap stream", SameType::kCopy},
 };
 
 }  // namespace

@@ -257,6 +257,8 @@ case_completion() {
 	convert -o pic|pictures
 	convert picture.m|picture.mag
 	identify --j|--json
+	convert --sy|--sync
+	thumbnail --max-p|--max-pixels
 	list ''|
 	CASES
 	# The output types offered are the ones --type takes.

@@ -32,16 +32,17 @@ _translate()
 			compopt -o filenames 2> /dev/null
 			COMPREPLY=($(compgen -f -- "$cur"))
 			return ;;
-		-j | --jobs | --fit | --scale | -s | --size) return ;;
+		-j | --jobs | --fit | --scale | -s | --size | --max-pixels | --max-input) return ;;
 	esac
 
 	local options
 	case $command in
-		"") options="--aspect --colors --help --version" ;;
+		"") options="--aspect --colors --max-pixels --max-input --help --version" ;;
 		convert) options="-o --output-folder --type -j --jobs --fit --scale --files-from --null
-			--skip-existing --report -q --quiet -v --verbose --aspect --colors --help" ;;
-		identify) options="--json -v --verbose --aspect --help" ;;
-		thumbnail) options="-s --size --help" ;;
+			--skip-existing --report -q --quiet -v --verbose --sync --aspect --colors --max-pixels
+			--max-input --help" ;;
+		identify) options="--json -v --verbose --aspect --max-pixels --max-input --help" ;;
+		thumbnail) options="-s --size --max-pixels --max-input --help" ;;
 		list) options="--help" ;;
 	esac
 	if [[ $cur == -* ]]; then
