@@ -6,7 +6,7 @@
 #include "../kits/support/try.h"
 #include "bitmap_stream.h"
 #include "mag_colour.h"
-#include "mag_encoder.h"
+#include "mag_encoding.h"
 #include "work_buffer.h"
 
 namespace {

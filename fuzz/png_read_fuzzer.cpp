@@ -1,7 +1,7 @@
 // Any bytes through the PNG translator, identified and translated from
 // 'PNG ' into 'bits': a well-formed bitmap stream or an error, and
 // whatever it decodes it writes back as PNG without losing a colour.
-#include "png_translator.h"
+#include "loaded_png_translator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

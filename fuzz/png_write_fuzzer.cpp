@@ -1,7 +1,7 @@
 // Any bytes translated by the PNG translator from 'bits' into 'PNG ':
 // whatever it accepts comes back from the PNG it wrote with the same size
 // and colours.
-#include "png_translator.h"
+#include "loaded_png_translator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -41,8 +41,6 @@ TEST(ByteOrder, FloatsAndIntegers)
 	float back = host_to_be_float(be_float_to_host(stored));
 	EXPECT_EQ(std::memcmp(&back, nan, 4), 0);
 
-	EXPECT_EQ(host_to_be32(0x11223344) == 0x44332211, !byte_order::kHostIsBigEndian);
-	EXPECT_EQ(be16_to_host(host_to_be16(0xABCD)), 0xABCD);
 	uint8 buffer[4];
 	store_be32(buffer, kBits);
 	EXPECT_EQ(std::memcmp(buffer, "bits", 4), 0);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Lists the dynamic symbols an add-on file defines and compares them with
-# the names of the translator protocol.
+# the names it must export, no more and no fewer. Usage: check_exports.sh
+# FILE NAME...
 set -euo pipefail
-addon=$1
-expected="GetConfigMessage Identify MakeConfig Translate inputFormats outputFormats translatorInfo translatorName translatorVersion"
+addon=$1; shift
+expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ' | sed 's/ $//')
 actual=$(nm -D --defined-only "$addon" | awk '{print $3}' | sort | tr '\n' ' ' | sed 's/ $//')
 if [ "$actual" != "$expected" ]; then
 	echo "exported: $actual"

@@ -7,5 +7,5 @@ target_compile_definitions(hg_tests PRIVATE
 add_dependencies(hg_tests PNGTranslator)
 
 add_test(NAME PNGTranslatorFile.ExportsOnlyTheProtocol
-	COMMAND sh -c "test \"$(nm -D --defined-only \"$1\" | awk '{print $3}' | sort | tr '\\n' ' ')\" = 'Identify Translate inputFormats outputFormats translatorInfo translatorName translatorVersion '"
-		sh $<TARGET_FILE:PNGTranslator>)
+	COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.sh $<TARGET_FILE:PNGTranslator>
+		translatorName translatorInfo translatorVersion inputFormats outputFormats Identify Translate)

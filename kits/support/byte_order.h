@@ -10,19 +10,7 @@ namespace byte_order {
 
 constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
-constexpr uint16 swap16(uint16 v) { return uint16((v >> 8) | (v << 8)); }
-constexpr uint32 swap32(uint32 v) { return __builtin_bswap32(v); }
-
 }  // namespace byte_order
-
-constexpr uint16 host_to_be16(uint16 v) { return byte_order::kHostIsBigEndian ? v : byte_order::swap16(v); }
-constexpr uint16 be16_to_host(uint16 v) { return host_to_be16(v); }
-constexpr uint32 host_to_be32(uint32 v) { return byte_order::kHostIsBigEndian ? v : byte_order::swap32(v); }
-constexpr uint32 be32_to_host(uint32 v) { return host_to_be32(v); }
-constexpr uint16 host_to_le16(uint16 v) { return byte_order::kHostIsBigEndian ? byte_order::swap16(v) : v; }
-constexpr uint16 le16_to_host(uint16 v) { return host_to_le16(v); }
-constexpr uint32 host_to_le32(uint32 v) { return byte_order::kHostIsBigEndian ? byte_order::swap32(v) : v; }
-constexpr uint32 le32_to_host(uint32 v) { return host_to_le32(v); }
 
 // A float changes order by reversing the four bytes of its IEEE-754
 // single form; it never passes through an integer value, so no bit
@@ -40,7 +28,8 @@ inline float swap_float_bytes(float v)
 inline float host_to_be_float(float v) { return byte_order::kHostIsBigEndian ? v : swap_float_bytes(v); }
 inline float be_float_to_host(float v) { return host_to_be_float(v); }
 
-// Loads and stores of unaligned fields in byte buffers.
+// Loads and stores of unaligned fields in byte buffers, in the byte order
+// of the format whatever the host's; integers never change order in place.
 inline uint16 load_le16(const uint8* p) { return uint16(p[0] | (p[1] << 8)); }
 inline uint32 load_le32(const uint8* p)
 {

@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,17 +18,7 @@ status_t status_from_errno(int error)
 	}
 }
 
-FileIO::FileIO(int fd, bool owns) : fFd(fd), fOwns(owns)
-{
-	if (fd < 0)
-		fInitStatus = B_BAD_VALUE;
-}
-
-FileIO::FileIO(const char* path, int openFlags, int mode) : fOwns(true)
-{
-	fFd = ::open(path, openFlags | O_CLOEXEC, mode);
-	fInitStatus = fFd < 0 ? status_from_errno(errno) : B_OK;
-}
+FileIO::FileIO(int fd, bool owns) : fFd(fd), fOwns(owns) {}
 
 FileIO::~FileIO()
 {

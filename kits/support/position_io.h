@@ -58,9 +58,6 @@ public:
 	explicit FileIO(int fd, bool owns = false);
 	~FileIO() override;
 
-	// Opens path with open(2) flags and mode; InitCheck() tells the outcome.
-	FileIO(const char* path, int openFlags, int mode = 0644);
-	status_t InitCheck() const { return fInitStatus; }
 	int Descriptor() const { return fFd; }
 
 	ssize_t Read(void* buffer, size_t size) override;
@@ -75,7 +72,6 @@ public:
 private:
 	int fFd = -1;
 	bool fOwns = false;
-	status_t fInitStatus = B_OK;
 };
 
 // Maps an errno value to a status.

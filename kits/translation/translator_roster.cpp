@@ -1,7 +1,6 @@
 #include "translator_roster.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <dlfcn.h>
 
 #include "../support/position_io.h"
@@ -79,29 +78,6 @@ status_t TranslatorRoster::AddTranslator(const std::string& path, std::string* e
 	translator->id = int32(fTranslators.size() + 1);
 	fTranslators.push_back(std::move(translator));
 	return B_OK;
-}
-
-int TranslatorRoster::AddTranslatorsFrom(const std::string& directory)
-{
-	DIR* dir = opendir(directory.c_str());
-	if (!dir)
-		return 0;
-	std::vector<std::string> files;
-	while (dirent* entry = readdir(dir)) {
-		std::string name = entry->d_name;
-		if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
-			files.push_back(directory + "/" + name);
-	}
-	closedir(dir);
-	// Load in a fixed order so that ties in identification always go the
-	// same way.
-	std::sort(files.begin(), files.end());
-	int loaded = 0;
-	for (const auto& file : files) {
-		if (AddTranslator(file) == B_OK)
-			loaded++;
-	}
-	return loaded;
 }
 
 const LoadedTranslator* TranslatorRoster::TranslatorById(int32 id) const

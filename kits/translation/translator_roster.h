@@ -40,8 +40,6 @@ public:
 
 	// Loads one add-on file. On failure, error (when given) says why.
 	status_t AddTranslator(const std::string& path, std::string* error = nullptr);
-	// Loads every loadable file of a folder; returns how many were loaded.
-	int AddTranslatorsFrom(const std::string& directory);
 
 	size_t CountTranslators() const { return fTranslators.size(); }
 	const LoadedTranslator& TranslatorAt(size_t index) const { return *fTranslators[index]; }

@@ -1,4 +1,4 @@
-#include "mag_encoder.h"
+#include "mag_encoding.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "png_translator.h"
+#include "loaded_png_translator.h"
 
 #include <cmath>
 #include <cstring>
