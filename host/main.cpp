@@ -2,6 +2,7 @@
 // add-ons, which meet one another through the bitmap stream.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -157,10 +158,13 @@ void add_settings_options(CLI::App* app, Arguments& arguments, bool writing)
 
 // --max-pixels and --max-input, offered by the command and by the
 // subcommands that read files.
-void add_limit_options(CLI::App* app, Arguments& arguments)
+void add_limit_options(CLI::App* app, Arguments& arguments,
+	uint64 defaultPixels = InputLimits{}.pixels)
 {
+	const std::string side = std::to_string(uint64(std::sqrt(double(defaultPixels))));
 	app->add_option("--max-pixels", arguments.limits.pixels,
-		"Refuse pictures of more than N pixels (default 268435456, 16384 x 16384)")
+		"Refuse pictures of more than N pixels (default " + std::to_string(defaultPixels) + ", "
+			+ side + " x " + side + ")")
 		->type_name("N")->check(CLI::PositiveNumber);
 	app->add_option("--max-input", arguments.limits.heldBytes,
 		"Refuse input from a pipe or device longer than SIZE, such as 64M (default 1G)")
@@ -236,7 +240,7 @@ int run(int argc, char** argv)
 	thumbnail->add_option("-s,--size", arguments.thumbnail.size,
 		"Largest side of the thumbnail (default 128)")
 		->type_name("SIZE")->check(whole_number(1, 1 << 30));
-	add_limit_options(thumbnail, arguments);
+	add_limit_options(thumbnail, arguments, kThumbnailPixelLimit);
 
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
 	list->footer(kFooter);
