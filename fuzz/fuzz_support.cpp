@@ -59,3 +59,26 @@ TranslatorBitmap check_bitmap_stream(const WatchedIO& out)
 	HG_FUZZ_CHECK(bytes.size() == kBitmapHeaderSize + header.dataSize);
 	return header;
 }
+
+const LoadedTranslator& translator_file(const char* path)
+{
+	// One roster for all the files; it outlives every run.
+	static TranslatorRoster roster;
+	for (size_t i = 0; i < roster.CountTranslators(); i++) {
+		if (roster.TranslatorAt(i).path == path)
+			return roster.TranslatorAt(i);
+	}
+	std::string error;
+	HG_FUZZ_CHECK(roster.AddTranslator(path, &error) == B_OK);
+	return roster.TranslatorAt(roster.CountTranslators() - 1);
+}
+
+status_t checked_identification(const LoadedTranslator& translator, const uint8_t* data,
+	size_t size, translator_info* info)
+{
+	WatchedIO in(data, size);
+	const status_t status = translator.identify(&in, nullptr, nullptr, info, 0);
+	HG_FUZZ_CHECK(in.SeekCalls() == 0 && in.SetSizeCalls() == 0);
+	HG_FUZZ_CHECK(status <= B_OK);
+	return status;
+}

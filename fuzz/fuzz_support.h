@@ -7,6 +7,7 @@
 
 #include "kits/support/position_io.h"
 #include "kits/translation/translator_addon.h"
+#include "kits/translation/translator_roster.h"
 
 // The entry of every target; libFuzzer or the replay program calls it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -55,3 +56,12 @@ status_t checked_translation(TranslateFunc translate, const uint8_t* data, size_
 // one header of packed B_RGB32 rows, as long as the size it set. Returns
 // the header.
 TranslatorBitmap check_bitmap_stream(const WatchedIO& out);
+
+// A translator add-on file loaded once, as hosts load it, for the targets
+// that fuzz the platform's translators.
+const LoadedTranslator& translator_file(const char* path);
+
+// Runs a translator's Identify on bytes, as a host asks before it
+// translates, and checks that it neither seeks nor sizes the stream.
+status_t checked_identification(const LoadedTranslator& translator, const uint8_t* data,
+	size_t size, translator_info* info);

@@ -4,19 +4,12 @@
 #include <cstring>
 
 #include "kits/translation/bitmap_header.h"
-#include "kits/translation/translator_roster.h"
 
 namespace {
 
 const LoadedTranslator& png_translator()
 {
-	static const LoadedTranslator* translator = [] {
-		static TranslatorRoster roster;
-		std::string error;
-		HG_FUZZ_CHECK(roster.AddTranslator(HG_PNG_TRANSLATOR_PATH, &error) == B_OK);
-		return &roster.TranslatorAt(0);
-	}();
-	return *translator;
+	return translator_file(HG_PNG_TRANSLATOR_PATH);
 }
 
 }  // namespace
@@ -29,11 +22,7 @@ status_t png_translate(const uint8_t* data, size_t size, uint32 inType, uint32 o
 
 status_t png_identify(const uint8_t* data, size_t size, translator_info* info)
 {
-	WatchedIO in(data, size);
-	const status_t status = png_translator().identify(&in, nullptr, nullptr, info, 0);
-	HG_FUZZ_CHECK(in.SeekCalls() == 0 && in.SetSizeCalls() == 0);
-	HG_FUZZ_CHECK(status <= B_OK);
-	return status;
+	return checked_identification(png_translator(), data, size, info);
 }
 
 void check_png_round_trip(const std::vector<uint8>& bitmap)

@@ -2,7 +2,8 @@
 // bitmap streams from the test fixtures, the MAG files the add-on makes of
 // them under both write settings, MAKI files from the test encoder,
 // variants of those files whose last byte picks the other settings and
-// types, and PNG files of every colour type and depth.
+// types, PNG files of every colour type and depth, and netpbm files of
+// every kind.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -86,6 +87,47 @@ std::vector<std::pair<std::string, BitmapImage>> pictures()
 	return list;
 }
 
+// A netpbm file: its header text, then the raster bytes.
+Bytes netpbm(const std::string& header, const Bytes& raster)
+{
+	Bytes file(header.begin(), header.end());
+	file.insert(file.end(), raster.begin(), raster.end());
+	return file;
+}
+
+// Small files of each kind, plain and raw, one and two bytes a sample,
+// with comments where the header allows them.
+std::vector<std::pair<std::string, Bytes>> netpbm_files()
+{
+	const Bytes grey = {0, 40, 80, 120, 160, 200, 240, 255};
+	Bytes rgb;
+	for (uint8 i = 0; i < 8; i++)
+		rgb.insert(rgb.end(), {uint8(i * 30), uint8(255 - i * 30), uint8(i * 7)});
+	Bytes wide;
+	for (uint8 sample : rgb)
+		wide.insert(wide.end(), {sample, uint8(sample ^ 0x5A)});
+	Bytes rgba;
+	for (size_t i = 0; i < 8; i++)
+		rgba.insert(rgba.end(), {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], uint8(i * 32)});
+	return {
+		{"p1.pbm", netpbm("P1\n# plain bits\n4 2\n0101\n1 0 1 0\n", {})},
+		{"p2.pgm", netpbm("P2\n4 2\n15\n0 1 2 3\n4 5 6 15\n", {})},
+		{"p3.ppm", netpbm("P3 2 2 255 0 0 0 255 255 255 10 20 30 40 50 60\n", {})},
+		{"p4.pbm", netpbm("P4\n10 2\n", {0xA5, 0xC0, 0x5A, 0x40})},
+		{"p5.pgm", netpbm("P5\n4 2\n255\n", grey)},
+		{"p5-wide.pgm", netpbm("P5\n2 2\n1000\n", {0, 0, 1, 244, 3, 232, 0, 9})},
+		{"p6.ppm", netpbm("P6\n# raw colour\n4 2\n255\n", rgb)},
+		{"p6-wide.ppm", netpbm("P6\n4 2\n65535\n", wide)},
+		{"rgb.pam", netpbm("P7\nWIDTH 4\nHEIGHT 2\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n",
+			rgb)},
+		{"rgb-alpha.pam", netpbm("P7\n# with opacity\nWIDTH 4\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\n"
+			"TUPLTYPE RGB_ALPHA\nENDHDR\n", rgba)},
+		{"grey.pam", netpbm("P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n", grey)},
+		{"bw.pam", netpbm("P7\nWIDTH 8\nHEIGHT 1\nDEPTH 1\nMAXVAL 1\nTUPLTYPE BLACKANDWHITE\n"
+			"ENDHDR\n", {0, 1, 1, 0, 1, 0, 0, 1})},
+	};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -158,5 +200,8 @@ int main(int argc, char** argv)
 	};
 	for (size_t i = 0; i < trips.size(); i++)
 		save(root / "round_trip", "trip-" + std::to_string(i), trips[i]);
+
+	for (const auto& [name, file] : netpbm_files())
+		save(root / "pnm_read", name, file);
 	return 0;
 }

@@ -16,6 +16,7 @@ const struct {
 	{"MAKI01B ", 8},
 	{"MAKI02  ", 8},
 	{"\x89PNG\r\n\x1a\n", 8},
+	{"P1", 2}, {"P2", 2}, {"P3", 2}, {"P4", 2}, {"P5", 2}, {"P6", 2}, {"P7", 2},
 	{"bits", 4},
 };
 
@@ -51,7 +52,7 @@ std::string unidentified_reason(status_t status, WatchedStream& input)
 		return "the file is empty";
 	if (size > 0 && begins_like_an_image(head, size_t(size)))
 		return input.EndedEarly() ? "the file ends early" : "the header is malformed";
-	return "not a MAKI, MAG or PNG image";
+	return "not a MAKI, MAG, PNG or netpbm image";
 }
 
 std::string reading_reason(status_t status, const WatchedStream& input,

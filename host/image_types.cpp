@@ -1,8 +1,10 @@
 #include "image_types.h"
 
+#include <iterator>
 #include <strings.h>
 
 #include "../kits/translation/png/png_format.h"
+#include "../kits/translation/pnm/pnm_format.h"
 #include "usage_checks.h"
 
 namespace {
@@ -11,6 +13,10 @@ const ImageType kTypes[] = {
 	{"png", ".png", kPNGType, "PNG", SameType::kCopy},
 	// The write setting (16 or 256 colours) is what MAG output is asked for.
 	{"mag", ".mag", four_cc("MAG "), "MAG", SameType::kRewrite},
+	{"ppm", ".ppm", kPPMType, "PPM", SameType::kCopy},
+	{"pam", ".pam", kPAMType, "PAM", SameType::kCopy},
+	// Any netpbm image; written as the one that holds colour.
+	{"pnm", ".pnm", kPPMType, "PPM", SameType::kCopy},
 	{"bits", ".bits", B_TRANSLATOR_BITMAP, "bitmap stream", SameType::kCopy},
 };
 
@@ -46,7 +52,15 @@ std::vector<std::string> image_type_names()
 	return names;
 }
 
-std::string image_type_choices()
+std::vector<std::string> image_type_extensions()
 {
-	return joined_words(image_type_names(), " or ");
+	std::vector<std::string> extensions;
+	for (const ImageType& type : kTypes)
+		extensions.push_back(type.extension);
+	return extensions;
+}
+
+std::string image_type_choices(bool extensions)
+{
+	return joined_words(extensions ? image_type_extensions() : image_type_names(), " or ");
 }

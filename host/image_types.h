@@ -30,5 +30,7 @@ std::optional<ImageType> image_type_named(const std::string& name);
 std::optional<ImageType> image_type_of_path(const std::string& path);
 // "png", "mag", ... as --type takes them.
 std::vector<std::string> image_type_names();
-// "png, mag or bits", for usage messages.
-std::string image_type_choices();
+// ".png", ".mag", ... with the dot.
+std::vector<std::string> image_type_extensions();
+// "png, mag, ... or bits" (or their extensions), for usage messages.
+std::string image_type_choices(bool extensions = false);

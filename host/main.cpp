@@ -32,9 +32,9 @@ usage error. See translate(1).
 
 // Under convert's help only.
 constexpr const char* kConvertFooter = R"(
-Output types: .png, .mag and .bits (the raw bitmap stream) are known by the
-extension of OUT; --type names one for standard output or a folder. "-" is
-standard input as IN and standard output as OUT.
+Output types: .png, .mag, .ppm, .pam, .pnm and .bits (the raw bitmap stream)
+are known by the extension of OUT; --type names one for standard output or a
+folder. "-" is standard input as IN and standard output as OUT.
 
 Each output file is written to a temporary file (.translate-NAME.XXXXXX) in its
 own folder and renamed into place only when the translation succeeded, so a
@@ -134,8 +134,8 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 	if (!type)
 		type = image_type_of_path(output);
 	if (!type)
-		return usage_error("cannot tell the output type of " + output + "; name it .png, .mag "
-			"or .bits, or give --type " + image_type_choices());
+		return usage_error("cannot tell the output type of " + output + "; name it "
+			+ image_type_choices(true) + ", or give --type " + image_type_choices());
 	if (output == "-" && arguments.options.reportFile == "-")
 		return usage_error("the output and the report cannot both be standard output");
 	return convert_one(roster, {arguments.convertFiles[0], output, *type, arguments.fit,

@@ -72,7 +72,7 @@ case_identify_json() {
 	[ "$(wc -l < out.jsonl)" -eq 2 ] || fail "a line for each file, damaged or not"
 	expect_fields "$(sed -n 1p out.jsonl)" "o['reason'] == 'the file ends early'" \
 		"o['variant'] == 'MAG' and o['decoded'] is None and o['file_size'] == 400"
-	expect_fields "$(sed -n 2p out.jsonl)" "o['reason'] == 'not a MAKI, MAG or PNG image'" \
+	expect_fields "$(sed -n 2p out.jsonl)" "o['reason'] == 'not a MAKI, MAG, PNG or netpbm image'" \
 		"o['format'] is None and o['user_name'] is None and o['file_size'] == 14"
 	grep -qxF "translate: cut.mag: the file ends early" errors.txt || fail "the failure on stderr"
 

@@ -260,7 +260,7 @@ case_failures() {
 	expect_line() { grep -qxF "$1" errors.txt || fail "no line '$1' in: $(cat errors.txt)"; }
 	expect_line "translate: short.mag: the file ends early"
 	expect_line "translate: cut_in_header.mag: the file ends early"
-	expect_line "translate: notes.mag: not a MAKI, MAG or PNG image"
+	expect_line "translate: notes.mag: not a MAKI, MAG, PNG or netpbm image"
 	expect_line "translate: empty.mki: the file is empty"
 	expect_line "translate: colours.bits: the header is malformed"
 	expect_line "translate: folder.mag: it is a folder, not an image"
@@ -508,7 +508,7 @@ case_install() {
 	# The installed program finds its kits and add-ons by itself.
 	env -i "$program" list > list.txt || fail "installed program: $(cat list.txt)"
 	grep -q "^Halvorengraphe, version 0$" list.txt && grep -q "^PNG Images, version" list.txt \
-		|| fail "installed add-ons: $(cat list.txt)"
+		&& grep -q "^PNM Images, version" list.txt || fail "installed add-ons: $(cat list.txt)"
 	grep -q "file:     $work/prefix/lib" list.txt || fail "add-ons from outside the prefix"
 	for file in share/man/man1/translate.1 share/mime/packages/halvorengraphe.xml \
 		share/thumbnailers/halvorengraphe.thumbnailer share/bash-completion/completions/translate; do

@@ -1,6 +1,7 @@
 #include "stream_io.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "try.h"
 
@@ -38,4 +39,15 @@ status_t skip_exactly(BPositionIO* in, uint64 size)
 		size -= chunk;
 	}
 	return B_OK;
+}
+
+status_t copy_rest(BPositionIO* in, BPositionIO* out)
+{
+	std::vector<uint8> chunk(size_t(1) << 16);
+	for (;;) {
+		const ssize_t count = in->Read(chunk.data(), chunk.size());
+		if (count <= 0)
+			return status_t(count);
+		HG_TRY(write_exactly(out, chunk.data(), size_t(count)));
+	}
 }

@@ -11,3 +11,5 @@ status_t write_exactly(BPositionIO* out, const void* buffer, size_t size);
 status_t set_output_size(BPositionIO* out, uint64 size);
 // Reads and drops size bytes (the gaps between the areas of a file).
 status_t skip_exactly(BPositionIO* in, uint64 size);
+// Copies what is left of in to out, in chunks, until in ends.
+status_t copy_rest(BPositionIO* in, BPositionIO* out);

@@ -1,5 +1,6 @@
 #include "bitmap_header.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "../support/byte_order.h"
@@ -43,6 +44,23 @@ TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize])
 	header.colors = color_space(load_be32(bytes + kBitmapColorsField));
 	header.dataSize = load_be32(bytes + kBitmapDataSizeField);
 	return header;
+}
+
+bool bitmap_geometry(const TranslatorBitmap& header, BitmapGeometry* geometry)
+{
+	const BRect& b = header.bounds;
+	if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right)
+		|| !std::isfinite(b.bottom))
+		return false;
+	const double width = std::trunc(double(b.right)) - std::trunc(double(b.left)) + 1;
+	const double height = std::trunc(double(b.bottom)) - std::trunc(double(b.top)) + 1;
+	if (width < 1 || height < 1 || width > double(1u << 30) || height > double(1u << 30))
+		return false;
+	geometry->width = uint32(width);
+	geometry->height = uint32(height);
+	geometry->rowBytes = header.rowBytes;
+	return uint64(header.rowBytes) >= 4 * uint64(geometry->width)
+		&& uint64(header.dataSize) >= uint64(header.rowBytes) * geometry->height;
 }
 
 status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out)

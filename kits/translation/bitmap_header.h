@@ -13,3 +13,15 @@ TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize]);
 // sized once, to 32 + dataSize, before the header goes out. A failure is
 // reported as the support kit's exact writes report it.
 status_t begin_bitmap_stream(const TranslatorBitmap& header, BPositionIO* out);
+
+// The whole pixels a header's bounds cover (inclusive bounds, truncated
+// toward zero) and the row length its data is laid out in.
+struct BitmapGeometry {
+	uint32 width = 0;
+	uint32 height = 0;
+	size_t rowBytes = 0;
+};
+
+// False for bounds that are not finite, reversed or wider than 2^30
+// pixels, and for rows or data shorter than the pixels they must hold.
+bool bitmap_geometry(const TranslatorBitmap& header, BitmapGeometry* geometry);

@@ -20,31 +20,6 @@
 
 namespace {
 
-struct Geometry {
-	uint32 width = 0;
-	uint32 height = 0;
-	size_t rowBytes = 0;
-};
-
-// Bounds are inclusive and become integers by truncation; the rows must
-// hold the pixels the bounds promise.
-bool geometry_of(const TranslatorBitmap& header, Geometry* geometry)
-{
-	const BRect& b = header.bounds;
-	if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right)
-		|| !std::isfinite(b.bottom))
-		return false;
-	const double width = std::trunc(double(b.right)) - std::trunc(double(b.left)) + 1;
-	const double height = std::trunc(double(b.bottom)) - std::trunc(double(b.top)) + 1;
-	if (width < 1 || height < 1 || width > double(1u << 30) || height > double(1u << 30))
-		return false;
-	geometry->width = uint32(width);
-	geometry->height = uint32(height);
-	geometry->rowBytes = header.rowBytes;
-	return uint64(header.rowBytes) >= 4 * uint64(geometry->width)
-		&& uint64(header.dataSize) >= uint64(header.rowBytes) * geometry->height;
-}
-
 int depth_for(size_t colorCount)
 {
 	if (colorCount <= 2)
@@ -67,8 +42,8 @@ status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PNGRecord& record)
 	const TranslatorBitmap header = bitmap_header_from_bytes(headerBytes);
 	if (header.colors != B_RGB32)
 		return B_NO_TRANSLATOR;
-	Geometry geometry;
-	if (!geometry_of(header, &geometry))
+	BitmapGeometry geometry;
+	if (!bitmap_geometry(header, &geometry))
 		return B_NO_TRANSLATOR;
 	const uint64 pixelCount = uint64(geometry.width) * geometry.height;
 	if (pixelCount > SIZE_MAX)

@@ -2,7 +2,6 @@
 // identification and the dispatch of a translation.
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "../../support/byte_order.h"
 #include "../../support/stream_io.h"
@@ -36,7 +35,6 @@ constexpr uint8 kPNGSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}
 // The chunk that must follow the signature: length 13, "IHDR", the
 // thirteen bytes and the CRC.
 constexpr size_t kIHDRChunkSize = 4 + 4 + 13 + 4;
-constexpr size_t kCopyChunkSize = 65536;
 
 const char* color_type_name(uint8 colorType)
 {
@@ -47,17 +45,6 @@ const char* color_type_name(uint8 colorType)
 		case 4: return "greyscale with alpha";
 		case 6: return "RGB with alpha";
 		default: return nullptr;
-	}
-}
-
-status_t copy_stream(BPositionIO* in, BPositionIO* out)
-{
-	std::vector<uint8> chunk(kCopyChunkSize);
-	for (;;) {
-		ssize_t count = in->Read(chunk.data(), chunk.size());
-		if (count <= 0)
-			return status_t(count);
-		HG_TRY(write_exactly(out, chunk.data(), size_t(count)));
 	}
 }
 
@@ -102,7 +89,7 @@ status_t Translate(BPositionIO* inSource, const translator_info* inInfo,
 {
 	const uint32 inType = inInfo->type;
 	if (outType == inType && (inType == kPNGType || inType == B_TRANSLATOR_BITMAP))
-		return copy_stream(inSource, outDestination);
+		return copy_rest(inSource, outDestination);
 	if (inType == kPNGType && outType == B_TRANSLATOR_BITMAP)
 		return DecodePNG(inSource, outDestination);
 	if (inType == B_TRANSLATOR_BITMAP && outType == kPNGType)
