@@ -200,14 +200,14 @@ case_messages() {
 	convert --scale 2 --fit 9 a.mag b.png|--fit and --scale cannot be combined
 	--colors 17 identify a.mag|--colors: 17 is not one of 16 or 256
 	convert --aspect sideways a.mag b.png|--aspect: sideways is not one of normal or correct
-	convert --type gif a.mag b.png|--type: gif is not one of png, mag or bits
+	convert --type gif a.mag b.png|--type: gif is not one of png, mag, ppm, pam, pnm or bits
 	identify|identify needs the files to describe
 	thumbnail a.mag|thumbnail: output is required
 	convert|convert needs IN and OUT, or -o FOLDER and the inputs
 	convert a.mag somedir/|somedir/ is a folder; to convert into it, use -o somedir/
 	convert a.mag somedir|somedir is a folder; to convert into it, use -o somedir
-	convert a.mag picture|cannot tell the output type of picture; name it .png, .mag or .bits, or give --type png, mag or bits
-	convert a.mag ''|cannot tell the output type of ; name it .png, .mag or .bits, or give --type png, mag or bits
+	convert a.mag picture|cannot tell the output type of picture; name it .png, .mag, .ppm, .pam, .pnm or .bits, or give --type png, mag, ppm, pam, pnm or bits
+	convert a.mag ''|cannot tell the output type of ; name it .png, .mag, .ppm, .pam, .pnm or .bits, or give --type png, mag, ppm, pam, pnm or bits
 	convert --bogus a.mag b.png|unknown option --bogus
 	list extra|unexpected argument extra
 	convert --files-from list.txt a.mag b.png|--files-from needs -o FOLDER for the outputs
