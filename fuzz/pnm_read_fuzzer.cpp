@@ -2,7 +2,7 @@
 // 'bits' as the kind identification named: a well-formed bitmap stream or
 // an error, and whatever it decodes it writes back as PPM and PAM without
 // losing a colour.
-#include "pnm_translator.h"
+#include "loaded_pnm_translator.h"
 
 #include "kits/translation/pnm/pnm_format.h"
 

@@ -1,4 +1,4 @@
 # The PNM translator's file exports the protocol's names and nothing else.
 add_test(NAME PNMTranslatorFile.ExportsOnlyTheProtocol
-	COMMAND sh -c "test \"$(nm -D --defined-only \"$1\" | awk '{print $3}' | sort | tr '\\n' ' ')\" = 'Identify Translate inputFormats outputFormats translatorInfo translatorName translatorVersion '"
-		sh $<TARGET_FILE:PNMTranslator>)
+	COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.sh $<TARGET_FILE:PNMTranslator>
+		translatorName translatorInfo translatorVersion inputFormats outputFormats Identify Translate)

@@ -1,4 +1,4 @@
-#include "pnm_translator.h"
+#include "loaded_pnm_translator.h"
 
 #include <cstring>
 
