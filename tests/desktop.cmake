@@ -1,11 +1,22 @@
 # The desktop's own programs with an installed tree: the thumbnail
-# services and an image viewer.
-if(TARGET translate)
-	set(HG_DESKTOP_ENVIRONMENT "TRANSLATE=$<TARGET_FILE:translate>;BUILD_DIR=${CMAKE_BINARY_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR};CORPUS_DIR=${HG_CORPUS_DIR}")
-	foreach(service tumbler gnome_factory)
-		add_test(NAME ThumbnailServices.${service}
-			COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/thumbnail_services_test.sh ${service})
-		set_tests_properties(ThumbnailServices.${service} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-			ENVIRONMENT "${HG_TEST_ENVIRONMENT};${HG_DESKTOP_ENVIRONMENT}")
-	endforeach()
+# services, and the loaders in programs of their toolkits and in an image
+# viewer.
+hg_add_script_cases(ThumbnailServices ${CMAKE_CURRENT_SOURCE_DIR}/desktop/thumbnail_services_test.sh)
+
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-artefacts)
+string(JOIN " " preload ${HG_FOREIGN_PRELOAD})
+set(installed_environment "ARTEFACTS=${CMAKE_BINARY_DIR}/test-artefacts" "PRELOAD=${preload}")
+if(TARGET pixbufloader-mag)
+	find_package(PkgConfig REQUIRED)
+	pkg_get_variable(moduledir gdk-pixbuf-2.0 gdk_pixbuf_moduledir)
+	pkg_get_variable(query gdk-pixbuf-2.0 gdk_pixbuf_query_loaders)
+	get_property(relative GLOBAL PROPERTY HG_PIXBUF_LOADER_DIR)
+	list(APPEND installed_environment PIXBUF_LOADERS_RELATIVE=${relative}
+		PIXBUF_QUERY_LOADERS=${query} PIXBUF_MODULEDIR=${moduledir})
 endif()
+if(TARGET halvorengraphe-mag)
+	get_property(relative GLOBAL PROPERTY HG_QT_PLUGIN_DIR)
+	list(APPEND installed_environment QT_PLUGINS_RELATIVE=${relative})
+endif()
+hg_add_script_cases(InstalledLoaders ${CMAKE_CURRENT_SOURCE_DIR}/desktop/installed_loaders_test.sh
+	${installed_environment})

@@ -2,15 +2,6 @@
 # them. Each suite is skipped when its loader is not built.
 set(HG_LOADER_CASES ${CMAKE_CURRENT_SOURCE_DIR}/loaders/loader_cases.cpp)
 
-# Programs of the system that load an instrumented loader need the
-# sanitizer's runtime in front of everything else.
-set(HG_FOREIGN_PRELOAD "")
-if(HG_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-	execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
-		OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-	set(HG_FOREIGN_PRELOAD env LD_PRELOAD=${asan_runtime} ASAN_OPTIONS=detect_leaks=0)
-endif()
-
 # The MIME database with the two image types, as a desktop has it once
 # the package is installed: gdk-pixbuf recognises a file by its type.
 set(HG_TEST_SHARE ${CMAKE_BINARY_DIR}/test-share)
@@ -39,7 +30,7 @@ if(TARGET pixbufloader-mag)
 	file(GLOB system_loaders ${GDK_PIXBUF_MODULEDIR}/*.so)
 	set(HG_PIXBUF_CACHE ${CMAKE_BINARY_DIR}/loaders/gdk-pixbuf/loaders.cache)
 	add_custom_command(OUTPUT ${HG_PIXBUF_CACHE}
-		COMMAND ${HG_FOREIGN_PRELOAD} ${GDK_PIXBUF_QUERY_LOADERS} ${system_loaders}
+		COMMAND env ${HG_FOREIGN_PRELOAD} ${GDK_PIXBUF_QUERY_LOADERS} ${system_loaders}
 			$<TARGET_FILE:pixbufloader-mag> > ${HG_PIXBUF_CACHE}
 		DEPENDS pixbufloader-mag
 		COMMENT "Making the tests' gdk-pixbuf loaders cache")

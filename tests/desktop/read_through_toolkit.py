@@ -1,0 +1,81 @@
+"""Reads pictures through a toolkit's installed loader, as programs of that
+toolkit read them, and compares every pixel with the expected bitmap
+stream.
+
+    read_through_toolkit.py gdk-pixbuf|qt FOLDER
+
+FOLDER holds files without extensions, each beside NAME.bits, the bitmap
+stream the add-on makes of it. gdk-pixbuf finds its loader through
+GDK_PIXBUF_MODULE_FILE and the file's type through XDG_DATA_DIRS, Qt
+through QT_PLUGIN_PATH.
+"""
+import os
+import struct
+import sys
+
+
+def expected_rgb(path):
+    with open(path, "rb") as file:
+        data = file.read()
+    left, top, right, bottom = struct.unpack(">4f", data[4:20])
+    row_bytes = struct.unpack(">I", data[20:24])[0]
+    width, height = int(right) - int(left) + 1, int(bottom) - int(top) + 1
+    rows = bytearray()
+    for y in range(height):
+        row = data[32 + y * row_bytes: 32 + y * row_bytes + 4 * width]
+        for x in range(width):
+            blue, green, red = row[4 * x: 4 * x + 3]
+            rows += bytes((red, green, blue))
+    return width, height, bytes(rows)
+
+
+def read_gdk_pixbuf(path):
+    import gi
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import GdkPixbuf
+    pixbuf = GdkPixbuf.Pixbuf.new_from_file(path)
+    width, height = pixbuf.get_width(), pixbuf.get_height()
+    stride, channels = pixbuf.get_rowstride(), pixbuf.get_n_channels()
+    pixels = pixbuf.get_pixels()
+    rows = bytearray()
+    for y in range(height):
+        row = pixels[y * stride: y * stride + channels * width]
+        rows += row if channels == 3 else bytes(b for i, b in enumerate(row) if i % 4 != 3)
+    return width, height, bytes(rows)
+
+
+def read_qt(path):
+    from PyQt5.QtGui import QImage, QImageReader
+    reader = QImageReader(path)
+    image = reader.read()
+    if image.isNull():
+        raise RuntimeError(reader.errorString())
+    image = image.convertToFormat(QImage.Format_RGB888)
+    width, height = image.width(), image.height()
+    bits = image.constBits()
+    bits.setsize(image.sizeInBytes())
+    data = bytes(bits)
+    stride = image.bytesPerLine()
+    return width, height, b"".join(data[y * stride: y * stride + 3 * width] for y in range(height))
+
+
+def main(toolkit, folder):
+    read = {"gdk-pixbuf": read_gdk_pixbuf, "qt": read_qt}[toolkit]
+    names = sorted(name for name in os.listdir(folder) if not name.endswith(".bits"))
+    failures = []
+    for name in names:
+        path = os.path.join(folder, name)
+        try:
+            seen = read(path)
+        except Exception as error:  # the toolkit's own error, reported below
+            failures.append(f"{name}: {error}")
+            continue
+        if seen != expected_rgb(path + ".bits"):
+            failures.append(f"{name}: {seen[0]}x{seen[1]}, pixels differ from the add-on's")
+    if failures or not names:
+        sys.exit("\n".join(failures) or "no pictures")
+    print(f"{toolkit}: {len(names)} pictures read by content, every pixel as the add-on's")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
