@@ -30,6 +30,7 @@ struct BatchRequest {
 	std::string listFile;  // more inputs, listed in a file; "-" standard input
 	char listSeparator = '\n';
 	std::string folder;
+	bool keepFolders = false;  // each output under its input's folders inside folder
 	ImageType type;
 	uint32 fit = 0;
 	uint32 scale = 1;

@@ -102,6 +102,25 @@ int make_folders(const std::string& folder)
 	return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
+// The folders of an input's path, to be kept under the output folder:
+// "disk1/pics/a.mag" gives "disk1/pics/", an absolute path its folders
+// from the root, "." parts are dropped. Nothing for a path that climbs
+// with "..", which would lead out of the output folder.
+std::optional<std::string> kept_folders(const std::string& input)
+{
+	std::string folders;
+	size_t start = 0;
+	for (size_t slash = input.find('/'); slash != std::string::npos;
+		start = slash + 1, slash = input.find('/', start)) {
+		const std::string part = input.substr(start, slash - start);
+		if (part == "..")
+			return std::nullopt;
+		if (!part.empty() && part != ".")
+			folders += part + "/";
+	}
+	return folders;
+}
+
 // Hands out the inputs of a batch with their outputs, one at a time to
 // whichever worker asks; an input whose output would overwrite another
 // input's output, or another input, comes with its failure.
@@ -125,9 +144,15 @@ public:
 			return false;
 		if (origin >= fList.Arguments().size())
 			Remember(input, origin);
-		*conversion = {input, fRequest.folder + "/" + stem_of(input) + fRequest.type.extension,
-			fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync, fRequest.limits};
-		*failure = FailureOf(*conversion, origin);
+		std::optional<std::string> folders = fRequest.keepFolders ? kept_folders(input)
+			: std::string();
+		*conversion = {input, fRequest.folder + "/" + folders.value_or("") + stem_of(input)
+			+ fRequest.type.extension, fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync,
+			fRequest.limits};
+		*failure = !folders ? std::optional<std::string>("with --keep-folders, a path with .. "
+			"would lead out of " + fRequest.folder) : MakeFolders(*folders);
+		if (!*failure)
+			*failure = FailureOf(*conversion, origin);
 		return true;
 	}
 
@@ -159,9 +184,23 @@ private:
 		return std::nullopt;
 	}
 
+	// The kept folders of an input under the output folder; the inputs of
+	// one folder mostly come together, so the last one made is known.
+	std::optional<std::string> MakeFolders(const std::string& folders)
+	{
+		if (folders.empty() || folders == fMadeFolders)
+			return std::nullopt;
+		const std::string path = fRequest.folder + "/" + folders;
+		if (int error = make_folders(path.substr(0, path.size() - 1)))
+			return "cannot make the folder " + path + ": " + error_text(error);
+		fMadeFolders = folders;
+		return std::nullopt;
+	}
+
 	const BatchRequest& fRequest;
 	InputList& fList;
 	OutputClaims fClaims;
+	std::string fMadeFolders;
 	std::mutex fLock;
 };
 

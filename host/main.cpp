@@ -56,6 +56,7 @@ struct Arguments {
 	InputLimits limits;
 	std::string listFile;
 	bool nullSeparated = false;
+	bool keepFolders = false;
 	ConvertOptions options;
 	std::vector<std::string> identifyFiles;
 	bool identifyJSON = false;
@@ -111,6 +112,7 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 		batch.listFile = arguments.listFile;
 		batch.listSeparator = arguments.nullSeparated ? '\0' : '\n';
 		batch.folder = arguments.folder;
+		batch.keepFolders = arguments.keepFolders;
 		batch.type = type.value_or(*image_type_named("png"));
 		batch.fit = arguments.fit;
 		batch.scale = arguments.scale;
@@ -124,6 +126,8 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 
 	if (!arguments.listFile.empty())
 		return usage_error("--files-from needs -o FOLDER for the outputs");
+	if (arguments.keepFolders)
+		return usage_error("--keep-folders needs -o FOLDER for the outputs");
 	if (arguments.convertFiles.size() != 2)
 		return usage_error(arguments.convertFiles.empty()
 			? "convert needs IN and OUT, or -o FOLDER and the inputs"
@@ -205,6 +209,9 @@ int run(int argc, char** argv)
 	convert->add_option("--files-from", arguments.listFile,
 		"With -o: also convert the files listed in LIST, one a line (\"-\": standard input)")
 		->type_name("LIST");
+	convert->add_flag("--keep-folders", arguments.keepFolders,
+		"With -o: each output goes under its input's folders inside FOLDER, so that "
+		"pictures of one name in different folders do not meet");
 	convert->add_flag("--null", arguments.nullSeparated,
 		"The paths of --files-from are separated by NUL bytes, as find -print0 writes them");
 	convert->add_flag("--skip-existing", arguments.options.skipExisting,

@@ -77,6 +77,26 @@ case_files_from() {
 	expect_status 2 translate convert --files-from list.txt 2> /dev/null
 }
 
+# Pictures of one name in different folders, kept apart under the output
+# folder by their own folders.
+case_keep_folders() {
+	mkdir -p disks/one disks/two/deep
+	cp "$SOURCE_DIR/samples/floor.mag" disks/one/title.mag
+	cp "$SOURCE_DIR/samples/wheel.mag" disks/two/deep/title.mag
+	cp "$SOURCE_DIR/samples/mosaic.mki" disks/title.mki
+	find disks -name 'title.*' -print0 \
+		| translate convert -q -o out --keep-folders --null --files-from - "./disks/../disks/title.mki" \
+			"$work/disks/one/title.mag" 2> errors.txt && fail "a path with .. was taken"
+	expect_same_pixels out/disks/one/title.png disks/one/title.mag
+	expect_same_pixels out/disks/two/deep/title.png disks/two/deep/title.mag
+	expect_same_pixels out/disks/title.png disks/title.mki
+	expect_same_pixels "out/${work#/}/disks/one/title.png" disks/one/title.mag
+	grep -qxF "translate: ./disks/../disks/title.mki: with --keep-folders, a path with .. would lead out of out" \
+		errors.txt || fail "$(cat errors.txt)"
+	[ "$(wc -l < errors.txt)" -eq 1 ] || fail "$(cat errors.txt)"
+	expect_status 2 translate convert --keep-folders a.mag b.png 2> /dev/null
+}
+
 # A re-run converts only what is missing, and leaves what exists alone.
 case_skip_existing() {
 	translate convert -o out "${samples[@]}" > /dev/null

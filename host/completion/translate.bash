@@ -38,7 +38,7 @@ _translate()
 	local options
 	case $command in
 		"") options="--aspect --colors --max-pixels --max-input --help --version" ;;
-		convert) options="-o --output-folder --type -j --jobs --fit --scale --files-from --null
+		convert) options="-o --output-folder --type -j --jobs --fit --scale --files-from --keep-folders --null
 			--skip-existing --report -q --quiet -v --verbose --sync --aspect --colors --max-pixels
 			--max-input --help" ;;
 		identify) options="--json -v --verbose --aspect --max-pixels --max-input --help" ;;
