@@ -180,6 +180,12 @@ case_scale() {
 	1280x400 --aspect=normal
 	CASES
 	pngcheck big.png > /dev/null 2>&1 || ! command -v pngcheck > /dev/null || fail "pngcheck: big.png"
+	# PNM output, against netpbm's own nearest-neighbour enlargement.
+	if command -v pamenlarge > /dev/null; then
+		translate convert --type ppm "$circles" - | pamenlarge 3 > theirs.ppm
+		translate convert --scale 3 --type ppm "$circles" - > ours.ppm
+		cmp -s theirs.ppm ours.ppm || fail "--scale 3 to PPM is not what pamenlarge 3 makes"
+	fi
 	translate convert --scale 3 "$SOURCE_DIR/samples/wheel.mag" wheel.png
 	[ "$(translate identify wheel.png)" = "wheel.png: PNG image, 8-bit indexed, image/png, 1152x768" ] \
 		|| fail "256 colours: $(translate identify wheel.png)"
