@@ -42,22 +42,10 @@ std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 
 namespace {
 
-// Shrinking takes every source row of a new one, and the rows of the
-// whole image are few enough to hold: it reads all of its input first.
+// Shrinking is done a band of rows at a time, as the rows come.
 std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& out)
 {
-	MemoryIO bitmap;
-	uint8 chunk[65536];
-	for (;;) {
-		ssize_t count = in.Read(chunk, sizeof chunk);
-		if (count == 0)
-			break;
-		if (count < 0)
-			return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
-		if (bitmap.Write(chunk, size_t(count)) != count)
-			return std::string("out of memory");
-	}
-	status_t status = fit_bitmap(bitmap, fit, &out);
+	status_t status = fit_bitmap(&in, fit, &out);
 	if (status == B_OK)
 		return std::nullopt;
 	if (status == B_NO_MEMORY || out.Failed())

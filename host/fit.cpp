@@ -8,15 +8,13 @@
 #include "../kits/support/try.h"
 #include "bitmap_view.h"
 
-status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, BPositionIO* out)
+status_t fit_bitmap(BPositionIO* in, uint32 maxSide, BPositionIO* out)
 {
-	const std::optional<BitmapView> view = bitmap_view(in);
-	if (!view)
-		return B_NO_TRANSLATOR;
-	const TranslatorBitmap& header = view->layout.header;
-	const uint64 width = view->layout.width;
-	const uint64 height = view->layout.height;
-	const uint8* pixels = view->pixels;
+	BitmapLayout layout;
+	HG_TRY(read_bitmap_layout(in, &layout));
+	const TranslatorBitmap& header = layout.header;
+	const uint64 width = layout.width;
+	const uint64 height = layout.height;
 
 	const uint64 longest = std::max(width, height);
 	const double scale = longest > maxSide ? double(maxSide) / double(longest) : 1.0;
@@ -31,16 +29,21 @@ status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, BPositionIO* out)
 	bitmap_header_to_bytes(fitted, headerBytes);
 	HG_TRY(write_exactly(out, headerBytes, sizeof headerBytes));
 
+	// The source rows of one new row follow those of the one before, so a
+	// band of them is read at a time and the picture is never held whole.
+	const uint64 tallestBand = (height + newHeight - 1) / newHeight;
+	std::vector<uint8> band(tallestBand * layout.rowBytes);
 	std::vector<uint8> row(fitted.rowBytes);
 	for (uint64 y = 0; y < newHeight; y++) {
 		const uint64 top = y * height / newHeight;
 		const uint64 bottom = std::max(top + 1, (y + 1) * height / newHeight);
+		HG_TRY(read_exactly(in, band.data(), (bottom - top) * layout.rowBytes));
 		for (uint64 x = 0; x < newWidth; x++) {
 			const uint64 left = x * width / newWidth;
 			const uint64 right = std::max(left + 1, (x + 1) * width / newWidth);
 			uint64 sums[3] = {0, 0, 0};
-			for (uint64 sy = top; sy < bottom; sy++) {
-				const uint8* source = pixels + sy * header.rowBytes + left * 4;
+			for (uint64 sy = 0; sy < bottom - top; sy++) {
+				const uint8* source = band.data() + sy * layout.rowBytes + left * 4;
 				for (uint64 sx = left; sx < right; sx++, source += 4) {
 					sums[0] += source[0];
 					sums[1] += source[1];

@@ -5,6 +5,7 @@
 
 #include "../kits/support/position_io.h"
 
-// Reads the bitmap stream held in in and writes the fitted stream
-// to out. B_NO_TRANSLATOR when in is not a B_RGB32 bitmap stream.
-status_t fit_bitmap(const MemoryIO& in, uint32 maxSide, BPositionIO* out);
+// Reads a bitmap stream from in and writes the fitted stream to out, a
+// band of source rows at a time. B_NO_TRANSLATOR when in is not a B_RGB32
+// bitmap stream or ends before its rows do, or the streams' failure.
+status_t fit_bitmap(BPositionIO* in, uint32 maxSide, BPositionIO* out);
