@@ -1,9 +1,25 @@
 #include "progress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+namespace {
+
+// The bar being shown, if any; there is at most one, of the batch.
+std::atomic<Progress*> gShown{nullptr};
+
+}  // namespace
+
+void print_line(const std::string& line)
+{
+	if (Progress* progress = gShown.load())
+		progress->Report(line);
+	else
+		std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 Progress::Progress(std::optional<size_t> total, bool wanted)
 	: fTotal(total), fShown(wanted && ::isatty(STDERR_FILENO) == 1)
@@ -13,6 +29,13 @@ Progress::Progress(std::optional<size_t> total, bool wanted)
 		fColumns = size.ws_col;
 	std::lock_guard<std::mutex> lock(fLock);
 	Draw();
+	if (fShown)
+		gShown.store(this);
+}
+
+Progress::~Progress()
+{
+	Clear();
 }
 
 void Progress::Finished()
@@ -32,6 +55,8 @@ void Progress::Report(const std::string& line)
 
 void Progress::Clear()
 {
+	Progress* self = this;
+	gShown.compare_exchange_strong(self, nullptr);
 	std::lock_guard<std::mutex> lock(fLock);
 	Erase();
 	fShown = false;

@@ -1,7 +1,8 @@
 #include "verbosity.h"
 
 #include <atomic>
-#include <cstdio>
+
+#include "progress.h"
 
 namespace {
 
@@ -23,5 +24,5 @@ Verbosity verbosity()
 void warn(const std::string& text)
 {
 	if (verbosity() != Verbosity::kQuiet)
-		std::fprintf(stderr, "translate: %s\n", text.c_str());
+		print_line("translate: " + text);
 }

@@ -11,5 +11,6 @@ enum class Verbosity { kQuiet, kNormal, kVerbose };
 void set_verbosity(Verbosity level);
 Verbosity verbosity();
 
-// Prints "translate: TEXT" on standard error unless -q was given.
+// Prints "translate: TEXT" on standard error unless -q was given, above
+// a batch's progress bar when one is shown.
 void warn(const std::string& text);
