@@ -93,6 +93,7 @@ std::string description_json(const FileDescription& d)
 		{"description", or_null(d.info.has_value(), d.info ? d.info->name : "")},
 		{"file_size", or_null(d.fileSize.has_value(), d.fileSize.value_or(0))},
 		{"reason", or_null(d.reason.has_value(), d.reason.value_or(""))},
+		{"codec_reason", or_null(d.codecReason.has_value(), d.codecReason.value_or(""))},
 	};
 	// Paths need not be valid UTF-8; their stray bytes become U+FFFD.
 	return object.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -131,6 +132,6 @@ std::string description_text(const FileDescription& d)
 	if (d.fileSize)
 		line("file size:", std::to_string(*d.fileSize) + " bytes");
 	if (d.reason)
-		line("problem:", *d.reason);
+		line("problem:", *d.reason + (d.codecReason ? " (" + *d.codecReason + ")" : ""));
 	return text;
 }

@@ -17,6 +17,8 @@ struct FileDescription {
 	std::optional<ImageRecord> record;        // MAKI and MAG files
 	std::optional<TranslatorBitmap> decoded;  // after a full decoding
 	std::optional<std::string> reason;        // why it cannot be read
+	// For a damaged MAKI or MAG file, what the codecs themselves found.
+	std::optional<std::string> codecReason;
 };
 
 // The file is decoded in full under the current read setting, so that a

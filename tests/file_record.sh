@@ -26,6 +26,17 @@ with_user_name() {
 	printf '%-19b' "$1" | head -c 19 | dd of="$2" bs=1 seek=12 conv=notrunc status=none
 }
 
+# A copy of a MAG file whose header's first column lies beyond its last.
+reversed_bounds() {
+	python - "$1" "$2" <<-'PY'
+	import sys
+	data = bytearray(open(sys.argv[1], "rb").read())
+	header = data.index(0x1A, 31) + 1
+	data[header + 4:header + 6] = (0xFFFF).to_bytes(2, "little")
+	open(sys.argv[2], "wb").write(data)
+	PY
+}
+
 case_identify_json() {
 	need_corpus
 	local mag=$CORPUS_DIR/mag made=$CORPUS_DIR/made
@@ -64,17 +75,26 @@ case_identify_json() {
 	expect_fields "$(translate identify --json bad.mag)" \
 		"o['user_name'] == 'a\ufffd b\ufffdc\ufffd'"
 
-	# A damaged file still tells its record, with the reason; a foreign
-	# one only its size and the reason.
-	head -c 400 "$SOURCE_DIR/samples/floor.mag" > cut.mag
+	# A damaged file still tells its record, with the command's reason and
+	# the codecs' own; a foreign one only its size and the reason.
+	local floor=$SOURCE_DIR/samples/floor.mag
+	head -c 400 "$floor" > cut.mag
+	reversed_bounds "$floor" reversed.mag
 	echo "not a picture" > note.txt
-	expect_status 1 translate identify --json cut.mag note.txt > out.jsonl 2> errors.txt
-	[ "$(wc -l < out.jsonl)" -eq 2 ] || fail "a line for each file, damaged or not"
+	expect_status 1 translate identify --json cut.mag reversed.mag note.txt > out.jsonl 2> errors.txt
+	[ "$(wc -l < out.jsonl)" -eq 3 ] || fail "a line for each file, damaged or not"
 	expect_fields "$(sed -n 1p out.jsonl)" "o['reason'] == 'the file ends early'" \
+		"o['codec_reason'] == 'the input ends in the image data'" \
 		"o['variant'] == 'MAG' and o['decoded'] is None and o['file_size'] == 400"
-	expect_fields "$(sed -n 2p out.jsonl)" "o['reason'] == 'not a MAKI, MAG, PNG or netpbm image'" \
-		"o['format'] is None and o['user_name'] is None and o['file_size'] == 14"
+	expect_fields "$(sed -n 2p out.jsonl)" "o['reason'] == 'the header is malformed'" \
+		"o['codec_reason'] == \"the header's bounds are reversed\"" "o['user_name'] is None"
+	expect_fields "$(sed -n 3p out.jsonl)" "o['reason'] == 'not a MAKI, MAG, PNG or netpbm image'" \
+		"o['codec_reason'] is None and o['format'] is None and o['user_name'] is None" \
+		"o['file_size'] == 14"
 	grep -qxF "translate: cut.mag: the file ends early" errors.txt || fail "the failure on stderr"
+	expect_status 1 translate identify -v cut.mag > long.txt 2> /dev/null
+	grep -qxF "  problem:      the file ends early (the input ends in the image data)" long.txt \
+		|| fail "identify -v of a damaged file: $(cat long.txt)"
 
 	# From standard input, and a PNG, which records no more than its size.
 	expect_fields "$(translate identify --json - < "$made/granite_16.mag")" \
