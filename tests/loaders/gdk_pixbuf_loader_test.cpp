@@ -7,6 +7,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "loader_cases.h"
@@ -252,4 +253,26 @@ TEST(GdkPixbufLoader, RefusesUnknownSaveOptions)
 		gdk_pixbuf_get_file_info(path.c_str(), nullptr, nullptr), "colors"));
 	g_object_unref(back);
 	g_object_unref(pixbuf);
+}
+
+// Programs that only open pictures (image viewers' thumbnailers, for one)
+// must not be made to map the display's libraries by the add-on.
+TEST(GdkPixbufLoader, MapsNoDisplayLibrary)
+{
+	const std::vector<LoaderCase> pictures = every_picture();
+	ASSERT_FALSE(pictures.empty());
+	PixbufResult whole;
+	load_whole(file_without_extension(pictures.front().name, pictures.front().file), &whole);
+	ASSERT_NE(whole.pixbuf, nullptr) << whole.error->message;
+
+	FILE* maps = std::fopen("/proc/self/maps", "r");
+	ASSERT_NE(maps, nullptr);
+	std::string mapped;
+	char line[4096];
+	while (std::fgets(line, sizeof line, maps) != nullptr)
+		mapped += line;
+	std::fclose(maps);
+	ASSERT_NE(mapped.find("Halvorengraphe.so"), std::string::npos) << "the add-on is not loaded";
+	for (const char* library : {"libX11.", "libXft.", "libfontconfig.", "libfreetype."})
+		EXPECT_EQ(mapped.find(library), std::string::npos) << library;
 }
