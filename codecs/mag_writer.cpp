@@ -4,6 +4,7 @@
 
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
+#include "../kits/translation/bitmap_header.h"
 #include "bitmap_stream.h"
 #include "mag_colour.h"
 #include "mag_encoding.h"
@@ -13,25 +14,24 @@ namespace {
 
 constexpr float kBoundLimit = 65536.0f;
 
-// A bound becomes an integer column or row by truncation toward zero;
-// one that is not a number, infinite, negative or beyond what a MAG
-// header holds is no image this writer can place.
-bool integer_bound(float value, uint32* bound)
+// A MAG header holds columns and rows from 0 to 65535: a bound outside
+// them, even by a fraction below 0, places no image there.
+bool within_mag_range(float bound)
 {
-	if (!(value >= 0.0f && value < kBoundLimit))
-		return false;
-	*bound = uint32(value);
-	return true;
+	return bound >= 0.0f && bound < kBoundLimit;
 }
 
+// The pixels are those every translator counts between the bounds.
 CodecResult image_area_of(const TranslatorBitmap& header, MAGImageArea* area)
 {
-	uint32 left, top, right, bottom;
-	if (!integer_bound(header.bounds.left, &left) || !integer_bound(header.bounds.top, &top)
-		|| !integer_bound(header.bounds.right, &right)
-		|| !integer_bound(header.bounds.bottom, &bottom) || left > right || top > bottom)
+	const BRect& b = header.bounds;
+	const std::optional<BitmapGeometry> geometry = bounds_geometry(b);
+	if (!geometry || !within_mag_range(b.left) || !within_mag_range(b.top)
+		|| !within_mag_range(b.right) || !within_mag_range(b.bottom))
 		return refused(Reason::kUnplaceableBounds);
-	*area = mag_image_area(left, top, right, bottom);
+	const uint32 left = uint32(geometry->left);
+	const uint32 top = uint32(geometry->top);
+	*area = mag_image_area(left, top, left + geometry->width - 1, top + geometry->height - 1);
 	return CodecResult{};
 }
 

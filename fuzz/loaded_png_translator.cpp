@@ -1,6 +1,5 @@
 #include "loaded_png_translator.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "kits/translation/bitmap_header.h"
@@ -36,15 +35,13 @@ void check_png_round_trip(const std::vector<uint8>& bitmap)
 	check_bitmap_stream(back);
 	const TranslatorBitmap before = bitmap_header_from_bytes(bitmap.data());
 	const TranslatorBitmap after = bitmap_header_from_bytes(back.Contents().data());
-	// Bounds become whole pixels by truncation toward zero, whatever their
-	// size.
-	auto pixels_between = [](float first, float last) {
-		return std::trunc(double(last)) - std::trunc(double(first)) + 1;
-	};
-	HG_FUZZ_CHECK(pixels_between(after.bounds.left, after.bounds.right)
-		== pixels_between(before.bounds.left, before.bounds.right));
-	HG_FUZZ_CHECK(pixels_between(after.bounds.top, after.bounds.bottom)
-		== pixels_between(before.bounds.top, before.bounds.bottom));
+	// The picture keeps its pixels, counted as every translator counts
+	// them, whatever its bounds.
+	const std::optional<BitmapGeometry> pixelsBefore = bounds_geometry(before.bounds);
+	const std::optional<BitmapGeometry> pixelsAfter = bounds_geometry(after.bounds);
+	HG_FUZZ_CHECK(pixelsBefore && pixelsAfter);
+	HG_FUZZ_CHECK(pixelsAfter->width == pixelsBefore->width
+		&& pixelsAfter->height == pixelsBefore->height);
 	// The rows that went in may have been padded; those that come out
 	// are packed.
 	const size_t width = after.rowBytes / 4;

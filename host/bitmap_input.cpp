@@ -1,6 +1,5 @@
 #include "bitmap_input.h"
 
-#include <cmath>
 
 #include "../kits/translation/bitmap_header.h"
 #include "../kits/translation/pixel_ceiling.h"
@@ -23,8 +22,9 @@ std::optional<std::string> check_header(WatchedStream& input, uint64 pixelLimit)
 		return std::string("the header is malformed");
 	if (auto refusal = pixel_limit_refusal(header, pixelLimit))
 		return refusal;
-	const uint64 width = uint64(std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1);
-	const uint64 height = pixels / width;
+	const BitmapGeometry geometry = *bounds_geometry(header.bounds);
+	const uint64 width = geometry.width;
+	const uint64 height = geometry.height;
 	if (header.rowBytes < 4 * width || header.dataSize < uint64(header.rowBytes) * height)
 		return std::string("the header is malformed");
 	const off_t end = input.Seek(0, SEEK_END);

@@ -1,18 +1,15 @@
 #include "bitmap_view.h"
 
-#include <cmath>
-
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
+#include "../kits/translation/bitmap_header.h"
 
 std::optional<BitmapLayout> bitmap_layout(const TranslatorBitmap& header)
 {
-	const double width = std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1;
-	const double height = std::trunc(header.bounds.bottom) - std::trunc(header.bounds.top) + 1;
-	if (header.colors != B_RGB32 || !(width >= 1 && height >= 1) || width > 1 << 30
-		|| height > 1 << 30 || header.rowBytes < 4 * width)
+	const std::optional<BitmapGeometry> geometry = bounds_geometry(header.bounds);
+	if (header.colors != B_RGB32 || !geometry || header.rowBytes < 4 * uint64(geometry->width))
 		return std::nullopt;
-	return BitmapLayout{header, uint64(width), uint64(height), header.rowBytes};
+	return BitmapLayout{header, geometry->width, geometry->height, header.rowBytes};
 }
 
 status_t read_bitmap_layout(BPositionIO* in, BitmapLayout* layout)

@@ -1,9 +1,9 @@
 #include "description_output.h"
 
-#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "../kits/translation/bitmap_header.h"
 #include "shift_jis.h"
 
 namespace {
@@ -12,12 +12,12 @@ struct Size {
 	long left, top, width, height;
 };
 
+// A decoded header always holds a picture; one that did not would show
+// as nothing at 0, 0.
 Size size_of(const TranslatorBitmap& header)
 {
-	const long left = long(std::trunc(header.bounds.left));
-	const long top = long(std::trunc(header.bounds.top));
-	return {left, top, long(std::trunc(header.bounds.right)) - left + 1,
-		long(std::trunc(header.bounds.bottom)) - top + 1};
+	const BitmapGeometry geometry = bounds_geometry(header.bounds).value_or(BitmapGeometry{});
+	return {long(geometry.left), long(geometry.top), long(geometry.width), long(geometry.height)};
 }
 
 // "640x400", and the offset when the image does not start at 0, 0.

@@ -1,7 +1,6 @@
 #include "pixel_limit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "../kits/translation/bitmap_header.h"
@@ -24,8 +23,8 @@ std::optional<std::string> pixel_limit_refusal(const TranslatorBitmap& header, u
 	const uint64 pixels = claimed_pixels(header);
 	if (pixels <= limit)
 		return std::nullopt;
-	const uint64 width = uint64(std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1);
-	return size_refusal(width, pixels / width, limit);
+	const BitmapGeometry geometry = *bounds_geometry(header.bounds);
+	return size_refusal(geometry.width, geometry.height, limit);
 }
 
 ssize_t PixelLimitStream::Write(const void* buffer, size_t size)

@@ -1,7 +1,7 @@
 #include "record_message.h"
 
-#include <cmath>
 
+#include "../kits/translation/bitmap_header.h"
 #include "../kits/translation/picture_record.h"
 #include "shift_jis.h"
 
@@ -11,8 +11,11 @@ namespace {
 // the stored picture; one that was only scaled or shrunk is as tall.
 bool rows_doubled(const ImageRecord& record, const TranslatorBitmap& bitmap)
 {
-	const double width = std::trunc(bitmap.bounds.right) - std::trunc(bitmap.bounds.left) + 1;
-	const double height = std::trunc(bitmap.bounds.bottom) - std::trunc(bitmap.bounds.top) + 1;
+	const std::optional<BitmapGeometry> geometry = bounds_geometry(bitmap.bounds);
+	if (!geometry)
+		return false;
+	const double width = geometry->width;
+	const double height = geometry->height;
 	const double stretch = (height / width) / (double(record.Height()) / record.Width());
 	return stretch > 1.5;
 }

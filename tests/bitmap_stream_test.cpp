@@ -1,10 +1,12 @@
 // The bitmap stream header and the row output shared by the codecs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "codecs/bitmap_stream.h"
 #include "kits/support/byte_order.h"
+#include "kits/translation/bitmap_header.h"
 #include "support/codec_run.h"
 #include "support/recording_stream.h"
 #include "support/type_codes.h"
@@ -148,4 +150,35 @@ TEST(BitmapStream, WriterHeaderRead)
 	RecordingStream error(std::vector<uint8>(bytes, bytes + 32));
 	error.FailCall(0, RecordingStream::Failure::kError, B_IO_ERROR);
 	EXPECT_EQ(read_bitmap_header(&error, &read), (CodecResult{Reason::kStreamError, B_IO_ERROR}));
+}
+
+TEST(BitmapStream, GeometryOfTheBounds)
+{
+	struct Case { BRect bounds; bool picture; double left, top; uint32 width, height; };
+	const Case cases[] = {
+		{BRect(0, 0, 639, 399), true, 0, 0, 640, 400},
+		{BRect(2.5f, 3.25f, 9.75f, 4.5f), true, 2, 3, 8, 2},     // truncated toward zero
+		{BRect(-1.5f, -0.5f, 1.5f, 0.5f), true, -1, 0, 3, 1},
+		{BRect(1e30f, 0, 1e30f, 0), true, double(1e30f), 0, 1, 1},       // far out, one pixel
+		{BRect(1, 0, 1073741824, 0), true, 1, 0, 1u << 30, 1},   // a side of 2^30
+		{BRect(0, 0, 1073741824, 0), false, 0, 0, 0, 0},          // one more
+		{BRect(8, 0, 7, 0), false, 0, 0, 0, 0},
+		{BRect(0, 0.5f, 0, -0.5f), true, 0, 0, 1, 1},             // both rows truncate to 0
+		{BRect(0, 1, 0, 0.5f), false, 0, 0, 0, 0},
+		{BRect(std::nanf(""), 0, 1, 1), false, 0, 0, 0, 0},
+		{BRect(0, 0, INFINITY, 1), false, 0, 0, 0, 0},
+		{BRect(-INFINITY, 0, 0, 1), false, 0, 0, 0, 0},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.bounds.left << "," << c.bounds.top << " to "
+			<< c.bounds.right << "," << c.bounds.bottom);
+		const std::optional<BitmapGeometry> geometry = bounds_geometry(c.bounds);
+		ASSERT_EQ(geometry.has_value(), c.picture);
+		if (!c.picture)
+			continue;
+		EXPECT_EQ(geometry->left, c.left);
+		EXPECT_EQ(geometry->top, c.top);
+		EXPECT_EQ(geometry->width, c.width);
+		EXPECT_EQ(geometry->height, c.height);
+	}
 }

@@ -46,18 +46,30 @@ TranslatorBitmap bitmap_header_from_bytes(const uint8 bytes[kBitmapHeaderSize])
 	return header;
 }
 
+std::optional<BitmapGeometry> bounds_geometry(const BRect& bounds)
+{
+	constexpr double kMaxSide = double(1u << 30);
+	if (!std::isfinite(bounds.left) || !std::isfinite(bounds.top) || !std::isfinite(bounds.right)
+		|| !std::isfinite(bounds.bottom))
+		return std::nullopt;
+	BitmapGeometry geometry;
+	geometry.left = std::trunc(double(bounds.left));
+	geometry.top = std::trunc(double(bounds.top));
+	const double width = std::trunc(double(bounds.right)) - geometry.left + 1;
+	const double height = std::trunc(double(bounds.bottom)) - geometry.top + 1;
+	if (!(width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide))
+		return std::nullopt;
+	geometry.width = uint32(width);
+	geometry.height = uint32(height);
+	return geometry;
+}
+
 bool bitmap_geometry(const TranslatorBitmap& header, BitmapGeometry* geometry)
 {
-	const BRect& b = header.bounds;
-	if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right)
-		|| !std::isfinite(b.bottom))
+	const std::optional<BitmapGeometry> pixels = bounds_geometry(header.bounds);
+	if (!pixels)
 		return false;
-	const double width = std::trunc(double(b.right)) - std::trunc(double(b.left)) + 1;
-	const double height = std::trunc(double(b.bottom)) - std::trunc(double(b.top)) + 1;
-	if (width < 1 || height < 1 || width > double(1u << 30) || height > double(1u << 30))
-		return false;
-	geometry->width = uint32(width);
-	geometry->height = uint32(height);
+	*geometry = *pixels;
 	geometry->rowBytes = header.rowBytes;
 	return uint64(header.rowBytes) >= 4 * uint64(geometry->width)
 		&& uint64(header.dataSize) >= uint64(header.rowBytes) * geometry->height;

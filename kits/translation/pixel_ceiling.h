@@ -5,21 +5,16 @@
 // allocates anything, against this ceiling.
 #pragma once
 
-#include <cmath>
-
-#include "translation_defs.h"
+#include "bitmap_header.h"
 
 // 8192 x 8192: far beyond the screens these formats were drawn for, and
 // small enough that decoding one costs a few hundred megabytes at most.
 constexpr uint64 kDefaultPixelCeiling = uint64(8192) * 8192;
 
-// The pixels a bitmap stream header claims, its bounds truncated toward
-// zero as the readers count them; 0 for bounds that hold no picture.
+// The pixels a bitmap stream header claims; 0 for bounds that hold no
+// picture.
 inline uint64 claimed_pixels(const TranslatorBitmap& header)
 {
-	const double width = std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1;
-	const double height = std::trunc(header.bounds.bottom) - std::trunc(header.bounds.top) + 1;
-	if (!(width >= 1 && height >= 1 && width <= 1 << 30 && height <= 1 << 30))
-		return 0;
-	return uint64(width) * uint64(height);
+	const std::optional<BitmapGeometry> geometry = bounds_geometry(header.bounds);
+	return geometry ? geometry->Pixels() : 0;
 }

@@ -1,7 +1,6 @@
 #include "rgb_stream.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "../../kits/translation/bitmap_header.h"
@@ -48,8 +47,9 @@ status_t RgbStream::TakeHeader()
 		fOverCeiling = true;
 		return B_NO_MEMORY;
 	}
-	fWidth = uint32(std::trunc(header.bounds.right) - std::trunc(header.bounds.left) + 1);
-	fHeight = uint32(fClaimed / fWidth);
+	const BitmapGeometry geometry = *bounds_geometry(header.bounds);
+	fWidth = geometry.width;
+	fHeight = geometry.height;
 	if (header.rowBytes / 4 < fWidth)
 		return B_BAD_VALUE;
 	fRowBytes = header.rowBytes;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../bitmap_header.h"
 #include "../picture_record.h"
 
 namespace {
@@ -53,8 +54,9 @@ void set_record_chunks(png_structp png, png_infop info, const BRect& bounds,
 	if (!texts.empty())
 		png_set_text(png, info, texts.data(), int(texts.size()));
 
-	const double left = std::trunc(double(bounds.left));
-	const double top = std::trunc(double(bounds.top));
+	const BitmapGeometry geometry = bounds_geometry(bounds).value_or(BitmapGeometry{});
+	const double left = geometry.left;
+	const double top = geometry.top;
 	const bool placed = left != 0 || top != 0;
 	if (placed && std::fabs(left) <= INT32_MAX && std::fabs(top) <= INT32_MAX)
 		png_set_oFFs(png, info, png_int_32(left), png_int_32(top), PNG_OFFSET_PIXEL);
