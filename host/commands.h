@@ -36,6 +36,7 @@ struct BatchRequest {
 	uint32 scale = 1;
 	bool sync = false;
 	InputLimits limits;
+	ReductionChoice reduction{};
 	unsigned jobs = 1;
 	ConvertOptions options;
 };

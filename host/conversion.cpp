@@ -9,6 +9,7 @@
 #include "header_sink.h"
 #include "input_source.h"
 #include "output_file.h"
+#include "palette_preparation.h"
 #include "pixel_limit.h"
 #include "scale.h"
 #include "record_message.h"
@@ -42,6 +43,21 @@ std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 
 namespace {
 
+// The whole bitmap stream, for a stage that must see all of it.
+std::optional<std::string> hold_all(WatchedStream& in, MemoryIO* bitmap)
+{
+	uint8 chunk[65536];
+	for (;;) {
+		ssize_t count = in.Read(chunk, sizeof chunk);
+		if (count == 0)
+			return std::nullopt;
+		if (count < 0)
+			return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
+		if (bitmap->Write(chunk, size_t(count)) != count)
+			return std::string("out of memory");
+	}
+}
+
 // Shrinking is done a band of rows at a time, as the rows come.
 std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& out)
 {
@@ -64,6 +80,22 @@ std::optional<std::string> enlarge(uint32 factor, WatchedStream& in, WatchedStre
 	if (out.Failed())
 		return writing_reason(status, out, "bitmap stream");
 	return std::string("the header is malformed");
+}
+
+// A palette is chosen from the whole picture, which the writer holds
+// whole after it anyway.
+std::optional<std::string> reduce(const ReductionChoice& choice, std::string* notice,
+	WatchedStream& in, WatchedStream& out)
+{
+	MemoryIO bitmap;
+	if (auto failure = hold_all(in, &bitmap))
+		return failure;
+	if (auto failure = prepare_palette(bitmap, choice, notice))
+		return failure;
+	status_t status = write_exactly(&out, bitmap.Contents().data(), bitmap.Contents().size());
+	if (status != B_OK)
+		return writing_reason(status, out, "bitmap stream");
+	return std::nullopt;
 }
 
 // The picture described on its way through.
@@ -103,7 +135,8 @@ std::optional<std::string> encode(const TranslatorRoster& roster, const ImageTyp
 }  // namespace
 
 std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
-	const ConversionRequest& request, WatchedStream& output, std::optional<PictureFacts>* facts)
+	const ConversionRequest& request, WatchedStream& output, std::optional<PictureFacts>* facts,
+	std::string* notice)
 {
 	const ImageType& type = request.type;
 	const uint32 fit = request.fit;
@@ -133,11 +166,15 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 
 	// Translators go between their formats and the bitmap stream, or copy
 	// a format onto itself; so one step is enough when either end is the
-	// bitmap stream or the input is copied, and the size stays as it is.
+	// bitmap stream or the input is copied, and the size stays as it is. A
+	// picture on its way to a palette format (never copied onto itself) is
+	// reduced in the bitmap stream first.
+	const bool reduced = type.palette && !copied;
 	const bool toBitmap = type.code == B_TRANSLATOR_BITMAP;
 	if (unchanged && toBitmap && !fromBitmap)
 		return decode_into_bitmap(roster, input, pixelLimit, &output);
-	if (unchanged && (copied || fromBitmap) && roster.Identify(&input, &info, type.code) == B_OK) {
+	if (unchanged && !reduced && (copied || fromBitmap)
+		&& roster.Identify(&input, &info, type.code) == B_OK) {
 		input.Reset();
 		status = roster.Translate(&input, &info, nullptr, &output, type.code);
 		if (status != B_OK)
@@ -163,6 +200,10 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 		stages.push_back([scale](WatchedStream& in, WatchedStream& out) {
 			return enlarge(scale, in, out);
 		});
+	if (reduced)
+		stages.push_back([&request, notice](WatchedStream& in, WatchedStream& out) {
+			return reduce(request.reduction, notice, in, out);
+		});
 	if (type.code != B_TRANSLATOR_BITMAP) {
 		// What a MAKI or MAG file records beside its pixels.
 		const std::optional<ImageRecord> record = image_record_of(input);
@@ -175,7 +216,7 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 }
 
 std::optional<std::string> convert_file(const TranslatorRoster& roster,
-	const ConversionRequest& request, std::optional<PictureFacts>* facts)
+	const ConversionRequest& request, std::optional<PictureFacts>* facts, std::string* notice)
 {
 	InputSource source;
 	if (auto failure = source.Open(request.input, request.limits.heldBytes))
@@ -188,7 +229,7 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	if (source.FileStatus() && file.Is(*source.FileStatus()))
 		return "the output " + name + " is the input itself";
 	WatchedStream output(file.Stream());
-	if (auto failure = translate_into(roster, source.Stream(), request, output, facts))
+	if (auto failure = translate_into(roster, source.Stream(), request, output, facts, notice))
 		return failure;
 	if (int error = file.Commit())
 		return "cannot write to " + name + ": " + error_text(error);

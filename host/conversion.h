@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../kits/translation/translator_roster.h"
+#include "../reduce/colour_reduction.h"
 #include "image_types.h"
 #include "input_limits.h"
 #include "picture_facts.h"
@@ -18,13 +19,17 @@ struct ConversionRequest {
 	uint32 scale = 1;    // whole factor of enlargement; 1 keeps the size
 	bool sync = false;   // the output is on the disk when the conversion ends
 	InputLimits limits;
+	ReductionChoice reduction{};  // for output types that hold a palette
 };
 
 // Converts, writing the output only when the whole translation has
 // succeeded. Returns the reason of a failure. With facts, the picture as
-// read is described there.
+// read is described there. With notice, what the user is told of a
+// conversion that lost something on the way (colours reduced) goes
+// there; it stays empty when nothing was lost.
 std::optional<std::string> convert_file(const TranslatorRoster& roster,
-	const ConversionRequest& request, std::optional<PictureFacts>* facts = nullptr);
+	const ConversionRequest& request, std::optional<PictureFacts>* facts = nullptr,
+	std::string* notice = nullptr);
 
 // Decodes an input into a bitmap stream in sink, in full: a bitmap stream
 // is checked and copied, any other format read by its translator. A
@@ -34,7 +39,8 @@ std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 
 // Translates an identified input into a stream of the request's type: in
 // one step when a translator can and nothing is to be changed or
-// described, otherwise through the bitmap stream.
+// described, otherwise through the bitmap stream, where a picture on its
+// way to a palette format is reduced.
 std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
 	const ConversionRequest& request, WatchedStream& output,
-	std::optional<PictureFacts>* facts = nullptr);
+	std::optional<PictureFacts>* facts = nullptr, std::string* notice = nullptr);

@@ -51,9 +51,10 @@ Outcome run_conversion(const TranslatorRoster& roster, const ConversionRequest& 
 		&& ::lstat(request.output.c_str(), &status) == 0;
 	std::optional<PictureFacts> picture;
 	const bool verbose = verbosity() == Verbosity::kVerbose;
+	std::string notice;
 	if (!failure && !skipped)
 		failure = convert_file(roster, request, reporting.report.IsOpen() || verbose
-			? &picture : nullptr);
+			? &picture : nullptr, &notice);
 	const double milliseconds = std::chrono::duration<double, std::milli>(
 		std::chrono::steady_clock::now() - start).count();
 
@@ -61,7 +62,10 @@ Outcome run_conversion(const TranslatorRoster& roster, const ConversionRequest& 
 		: skipped ? Outcome::kSkipped : Outcome::kConverted;
 	if (failure)
 		reporting.progress.Report("translate: " + request.input + ": " + *failure);
-	else if (verbose)
+	// A loss on the way is said in the form of a failure, with exit status 0.
+	else if (!notice.empty() && verbosity() != Verbosity::kQuiet)
+		reporting.progress.Report("translate: " + request.input + ": " + notice);
+	if (!failure && verbose)
 		reporting.progress.Report("translate: " + request.input + ": "
 			+ (skipped ? request.output + " exists, left as it is"
 				: "written to " + request.output + picture_text(picture)));
@@ -148,7 +152,7 @@ public:
 			: std::string();
 		*conversion = {input, fRequest.folder + "/" + folders.value_or("") + stem_of(input)
 			+ fRequest.type.extension, fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync,
-			fRequest.limits};
+			fRequest.limits, fRequest.reduction};
 		*failure = !folders ? std::optional<std::string>("with --keep-folders, a path with .. "
 			"would lead out of " + fRequest.folder) : MakeFolders(*folders);
 		if (!*failure)

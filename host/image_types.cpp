@@ -12,7 +12,7 @@ namespace {
 const ImageType kTypes[] = {
 	{"png", ".png", kPNGType, "PNG", SameType::kCopy},
 	// The write setting (16 or 256 colours) is what MAG output is asked for.
-	{"mag", ".mag", four_cc("MAG "), "MAG", SameType::kRewrite},
+	{"mag", ".mag", four_cc("MAG "), "MAG", SameType::kRewrite, true},
 	{"ppm", ".ppm", kPPMType, "PPM", SameType::kCopy},
 	{"pam", ".pam", kPAMType, "PAM", SameType::kCopy},
 	// Any netpbm image; written as the one that holds colour.

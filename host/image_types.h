@@ -23,6 +23,7 @@ struct ImageType {
 	uint32 code;            // the translator type code
 	const char* label;      // for messages: "PNG", "MAG", "bitmap stream"
 	SameType sameType = SameType::kCopy;
+	bool palette = false;   // holds only a palette's colours: pictures are reduced first
 };
 
 std::optional<ImageType> image_type_named(const std::string& name);

@@ -46,6 +46,9 @@ written where they stand, once the translation succeeded.
 struct Arguments {
 	std::string aspect;
 	std::string colors;
+	std::string palette = "adaptive";
+	std::string dither = "floyd-steinberg";
+	uint32 channelBits = 8;
 	std::vector<std::string> convertFiles;
 	std::string folder;
 	std::string typeName;
@@ -79,6 +82,17 @@ SettingsRequest settings_of(const Arguments& arguments)
 	if (!arguments.colors.empty())
 		request.encodeMode = int8(arguments.colors == "256" ? 1 : 0);
 	return request;
+}
+
+// The colours a MAG file gets of a picture of more than it holds.
+ReductionChoice reduction_of(const Arguments& arguments)
+{
+	ReductionChoice choice;
+	choice.colours = arguments.colors == "16" ? 16 : 256;
+	choice.adaptive = arguments.palette == "adaptive";
+	choice.dither = arguments.dither != "none";
+	choice.channelBits = arguments.channelBits;
+	return choice;
 }
 
 // The output named as a folder, or one that is a folder.
@@ -118,6 +132,7 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 		batch.scale = arguments.scale;
 		batch.sync = arguments.sync;
 		batch.limits = arguments.limits;
+		batch.reduction = reduction_of(arguments);
 		batch.jobs = arguments.jobs != 0 ? arguments.jobs
 			: std::max(1u, std::thread::hardware_concurrency());
 		batch.options = arguments.options;
@@ -143,11 +158,13 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 	if (output == "-" && arguments.options.reportFile == "-")
 		return usage_error("the output and the report cannot both be standard output");
 	return convert_one(roster, {arguments.convertFiles[0], output, *type, arguments.fit,
-		arguments.scale, arguments.sync, arguments.limits}, arguments.options);
+		arguments.scale, arguments.sync, arguments.limits, reduction_of(arguments)},
+		arguments.options);
 }
 
-// --aspect and --colors, offered by the command and by each subcommand
-// they matter to, so that their help shows them.
+// --aspect and --colors, and how pictures become MAG files of as many
+// colours, offered by the command and by each subcommand they matter to,
+// so that their help shows them.
 void add_settings_options(CLI::App* app, Arguments& arguments, bool writing)
 {
 	app->add_option("--aspect", arguments.aspect,
@@ -158,6 +175,20 @@ void add_settings_options(CLI::App* app, Arguments& arguments, bool writing)
 		app->add_option("--colors", arguments.colors,
 			"MAG files are written with at most 16 or 256 colours (initially 256)")
 			->type_name("N")->check(one_of({"16", "256"}));
+	if (!writing)
+		return;
+	app->add_option("--palette", arguments.palette,
+		"A picture of more colours than its MAG file holds gets an adaptive palette chosen "
+		"for it (the default) or the translator's fixed palette of 8 or 216 colours")
+		->type_name("KIND")->check(one_of({"adaptive", "fixed"}));
+	app->add_option("--dither", arguments.dither,
+		"How an adaptive palette stands in for the colours it lacks: floyd-steinberg "
+		"(the default) or none (each pixel takes the nearest colour)")
+		->type_name("HOW")->check(one_of({"floyd-steinberg", "none"}));
+	app->add_option("--channel-bits", arguments.channelBits,
+		"MAG colours as a machine whose palette has BITS bits a channel shows them: 4 "
+		"(4096 colours), 3 (512), or 8 (the default: full colour)")
+		->type_name("BITS")->check(one_of({"8", "4", "3"}));
 }
 
 // --max-pixels and --max-input, offered by the command and by the

@@ -813,4 +813,113 @@ case_pixel_limit() {
 	grep -qxF "translate: tall.mag: the file ends early" given.txt || fail "thumbnail --max-pixels: $(cat given.txt)"
 }
 
+# PSNR in dB of two pictures after a Gaussian blur of radius 1, which
+# judges a dithered picture by the colours it mixes, as an eye does.
+blurred_psnr() {
+	convert "$1" -gaussian-blur 0x1 a-blurred.png
+	convert "$2" -gaussian-blur 0x1 b-blurred.png
+	compare -metric PSNR a-blurred.png b-blurred.png null: 2>&1 | cut -d' ' -f1 || true
+}
+
+unique_colours() { identify -format '%k' "$1"; }
+
+# Pictures of more colours than a MAG file holds get a palette of their
+# own and say so; pictures that fit keep every colour, silently.
+case_colour_reduction() {
+	command -v convert > /dev/null || skip "no ImageMagick"
+	convert -size 320x200 -seed 7 plasma:red-blue -depth 8 photo.png
+	local many
+	many=$(unique_colours photo.png)
+	[ "$many" -gt 1000 ] || fail "the test picture has only $many colours"
+	if [ "${IMAGEQUANT:-ON}" = OFF ]; then
+		# Built without a palette chooser: the fixed palette, said the same way.
+		translate convert photo.png default.mag 2> said.txt
+		translate --palette fixed convert photo.png fixed.mag 2> /dev/null
+		cmp -s default.mag fixed.mag || fail "without a palette chooser, not the fixed palette"
+		[ "$(cat said.txt)" = "translate: photo.png: $many colours reduced to the fixed palette of 216" ] \
+			|| fail "without a palette chooser the warning is: $(cat said.txt)"
+		return
+	fi
+	local colours
+	for colours in 16 256; do
+		translate --colors "$colours" convert photo.png adaptive.mag 2> said.txt
+		translate --colors "$colours" --palette fixed convert photo.png fixed.mag 2> fixed.txt
+		translate convert adaptive.mag adaptive.png
+		translate convert fixed.mag fixed.png
+		local kept
+		kept=$(unique_colours adaptive.png)
+		[ "$kept" -le "$colours" ] || fail "$kept colours in a file of $colours"
+		[ "$(cat said.txt)" = "translate: photo.png: $many colours reduced to $kept" ] \
+			|| fail "at $colours colours the warning is: $(cat said.txt)"
+		local fixedSize=8
+		[ "$colours" = 256 ] && fixedSize=216
+		[ "$(cat fixed.txt)" = \
+			"translate: photo.png: $many colours reduced to the fixed palette of $fixedSize" ] \
+			|| fail "the fixed palette's warning is: $(cat fixed.txt)"
+		local ours theirs
+		ours=$(blurred_psnr photo.png adaptive.png)
+		theirs=$(blurred_psnr photo.png fixed.png)
+		awk -v a="$ours" -v b="$theirs" 'BEGIN { exit !(a >= b + 8) }' \
+			|| fail "at $colours colours $ours dB, the fixed palette $theirs dB"
+		# Quiet, on any number of threads, the same bytes.
+		OMP_NUM_THREADS=5 translate --colors "$colours" convert -q photo.png again.mag 2> said.txt
+		[ ! -s said.txt ] || fail "-q still says: $(cat said.txt)"
+		cmp -s adaptive.mag again.mag || fail "two conversions at $colours colours differ"
+	done
+
+	# The fixed palette is the translator's own, applied by another program:
+	# 8 colours by the top bit of each channel, 216 by levels of 43.
+	translate --colors 16 --palette fixed convert photo.png fixed.mag 2> /dev/null
+	convert photo.png -channel RGB -threshold 50% expected.png
+	expect_same_pixels fixed.mag expected.png
+	translate --palette fixed convert photo.png fixed.mag 2> /dev/null
+	convert photo.png -channel RGB -fx 'floor(u * 255 / 43) * 51 / 255' -depth 8 expected.png
+	expect_same_pixels fixed.mag expected.png
+
+	# Without dithering, each pixel takes the nearest colour of the palette:
+	# fewer colours of the picture survive side by side.
+	translate --colors 16 --dither none convert photo.png plain.mag 2> /dev/null
+	translate convert plain.mag plain.png
+	[ "$(unique_colours plain.png)" -le 16 ] || fail "no dithering, too many colours"
+	cmp -s plain.mag again.mag && fail "--dither none changes nothing"
+
+	# A machine of 4 (or 3) bits a channel: every colour on its levels.
+	translate --colors 16 --channel-bits 4 convert photo.png bits4.mag 2> /dev/null
+	translate convert "$SOURCE_DIR/samples/wheel.mag" wheel.png
+	translate --channel-bits 3 convert wheel.png bits3.mag 2> said.txt
+	local file levels
+	for file in bits4.mag bits3.mag; do
+		translate convert "$file" levels.png
+		levels=$(convert levels.png -unique-colors -depth 8 txt:- | tail -n +2 \
+			| sed 's/^[^(]*(\([0-9,]*\)).*/\1/' | tr ',' '\n' | sort -nu | tr '\n' ' ')
+		case $file in
+		bits4.mag) awk -v l="$levels" 'BEGIN { n = split(l, v); for (i = 1; i <= n; i++)
+			if (v[i] % 17) exit 1 }' ;;
+		bits3.mag) [[ " $levels" =~ ^(\ (0|36|73|109|146|182|219|255))+\ $ ]] ;;
+		esac || fail "$file has the channel values $levels"
+	done
+	# The wheel has 256 colours of its own: only rounded, yet some merge.
+	grep -q "^translate: wheel.png: 256 colours reduced to [0-9]*$" said.txt \
+		|| fail "rounding to 3 bits says: $(cat said.txt)"
+
+	# A picture that fits says nothing and keeps its colours.
+	for colours in 16 256; do
+		translate --colors "$colours" convert "$SOURCE_DIR/samples/floor.mag" floor.png 2> said.txt
+		translate --colors "$colours" convert floor.png floor.mag 2>> said.txt
+		[ ! -s said.txt ] || fail "a picture of 16 colours: $(cat said.txt)"
+		expect_same_pixels floor.mag "$SOURCE_DIR/samples/floor.mag"
+	done
+	translate convert wheel.png wheel.mag 2> said.txt
+	[ ! -s said.txt ] || fail "a picture of 256 colours at 256: $(cat said.txt)"
+	translate --colors 16 convert wheel.png wheel16.mag 2> said.txt
+	grep -q "^translate: wheel.png: 256 colours reduced to 1[0-6]$" said.txt \
+		|| fail "256 colours at 16: $(cat said.txt)"
+	# A MAG file written anew at 16 colours is reduced the same way.
+	translate --colors 16 convert "$SOURCE_DIR/samples/wheel.mag" mag16.mag 2> said.txt
+	grep -q "^translate: .*/wheel.mag: 256 colours reduced to 1[0-6]$" said.txt \
+		|| fail "MAG of 256 colours to 16: $(cat said.txt)"
+	expect_same_pixels wheel16.mag mag16.mag
+}
+
+
 "case_$1"

@@ -23,6 +23,9 @@ _translate()
 	case $prev in
 		--aspect) COMPREPLY=($(compgen -W "normal correct" -- "$cur")); return ;;
 		--colors) COMPREPLY=($(compgen -W "16 256" -- "$cur")); return ;;
+		--palette) COMPREPLY=($(compgen -W "adaptive fixed" -- "$cur")); return ;;
+		--dither) COMPREPLY=($(compgen -W "floyd-steinberg none" -- "$cur")); return ;;
+		--channel-bits) COMPREPLY=($(compgen -W "8 4 3" -- "$cur")); return ;;
 		--type) COMPREPLY=($(compgen -W "$(_translate_types)" -- "$cur")); return ;;
 		-o | --output-folder)
 			compopt -o filenames 2> /dev/null
@@ -37,10 +40,11 @@ _translate()
 
 	local options
 	case $command in
-		"") options="--aspect --colors --max-pixels --max-input --help --version" ;;
+		"") options="--aspect --colors --palette --dither --channel-bits --max-pixels --max-input
+			--help --version" ;;
 		convert) options="-o --output-folder --type -j --jobs --fit --scale --files-from --keep-folders --null
-			--skip-existing --report -q --quiet -v --verbose --sync --aspect --colors --max-pixels
-			--max-input --help" ;;
+			--skip-existing --report -q --quiet -v --verbose --sync --aspect --colors --palette
+			--dither --channel-bits --max-pixels --max-input --help" ;;
 		identify) options="--json -v --verbose --aspect --max-pixels --max-input --help" ;;
 		thumbnail) options="-s --size --max-pixels --max-input --help" ;;
 		list) options="--help" ;;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "../../kits/translation/bitmap_header.h"
+#include "../../reduce/colour_reduction.h"
 #include "byte_span_io.h"
 #include "write_setting.h"
 
@@ -147,8 +148,14 @@ std::optional<LoaderFailure> encode_mag(const TranslatorRoster& roster, const Rg
 	if (!magType)
 		return failure(FailureKind::kNotWritten);
 	MemoryIO bitmap = bitmap_stream_of(picture);
-	// A picture reduced to the colours asked for would take the place of
-	// the full-colour stream here, before the writer sees it.
+	// A picture of more colours than the file holds gets a palette of its
+	// own, dithered, before the writer sees it; the writer then keeps every
+	// colour it is given.
+	ReductionChoice reduction;
+	reduction.colours = colours == 16 ? 16 : 256;
+	ReductionOutcome outcome;
+	if (reduce_colours(*pixel_rows_of_stream(bitmap.Contents()), reduction, &outcome) != B_OK)
+		return failure(FailureKind::kNoMemory);
 
 	// The write setting is the add-on's, for the whole process: one save at
 	// a time sets it and writes with it.

@@ -201,6 +201,8 @@ TEST(GdkPixbufLoader, SavesMAGThatReadsBackEqual)
 		{"200 colours", 200, nullptr, 256, true},
 		{"200 colours asked for 256", 200, "256", 256, true},
 		{"200 colours asked for 16", 200, "16", 16, false},
+		{"full colour", 0, nullptr, 256, false},
+		{"full colour asked for 16", 0, "16", 16, false},
 	};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.name);
@@ -213,7 +215,12 @@ TEST(GdkPixbufLoader, SavesMAGThatReadsBackEqual)
 		if (test.exact) {
 			EXPECT_TRUE(back.rows == picture.rows);
 		} else {
-			EXPECT_LE(count_colours(back), 16u);
+			EXPECT_LE(count_colours(back), size_t(test.fileColours));
+		}
+		// A palette of the picture's own, dithered, against the fixed
+		// palette's flat steps (about 65 at 16 colours, 12 at 256).
+		if (test.colours == 0) {
+			EXPECT_LT(block_difference(back, picture), test.fileColours == 16 ? 8.0 : 3.0);
 		}
 		EXPECT_TRUE(addon_decoding(file).rows == back.rows);
 	}

@@ -153,6 +153,11 @@ RgbImage drawn_picture(uint32 width, uint32 height, uint32 colours)
 	RgbImage image{width, height, {}};
 	for (uint32 y = 0; y < height; y++) {
 		for (uint32 x = 0; x < width; x++) {
+			if (colours == 0) {
+				image.rows.insert(image.rows.end(), {uint8(x * 255 / (width - 1)),
+					uint8(y * 255 / (height - 1)), uint8((x + y) * 255 / (width + height - 2))});
+				continue;
+			}
 			const uint32 colour = (x * 7 + y * 3 + (x / 5) * (y / 3)) % colours;
 			image.rows.insert(image.rows.end(),
 				{uint8(colour * 37), uint8(255 - colour * 11), uint8(colour * colour)});
@@ -167,6 +172,25 @@ size_t count_colours(const RgbImage& image)
 	for (size_t at = 0; at + 2 < image.rows.size(); at += 3)
 		colours.insert(uint32(image.rows[at]) << 16 | uint32(image.rows[at + 1]) << 8 | image.rows[at + 2]);
 	return colours.size();
+}
+
+double block_difference(const RgbImage& a, const RgbImage& b)
+{
+	double sum = 0;
+	size_t count = 0;
+	for (uint32 top = 0; top + 4 <= a.height; top += 4)
+		for (uint32 left = 0; left + 4 <= a.width; left += 4)
+			for (uint32 channel = 0; channel < 3; channel++) {
+				int difference = 0;
+				for (uint32 y = top; y < top + 4; y++)
+					for (uint32 x = left; x < left + 4; x++) {
+						const size_t at = (size_t(y) * a.width + x) * 3 + channel;
+						difference += int(a.rows[at]) - int(b.rows[at]);
+					}
+				sum += std::abs(difference) / 16.0;
+				count++;
+			}
+	return sum / double(count);
 }
 
 int mag_file_colours(const std::vector<uint8>& file)

@@ -42,9 +42,13 @@ struct BrokenCase {
 
 std::vector<BrokenCase> broken_pictures();
 
-// A picture of few colours (written exactly at 16 or 256) or of many.
+// A picture of few colours (written exactly at 16 or 256) or of many;
+// with colours 0, smooth gradients in full colour.
 RgbImage drawn_picture(uint32 width, uint32 height, uint32 colours);
 size_t count_colours(const RgbImage& image);
+// How far apart two pictures of one size look: the mean difference of a
+// channel over blocks of 4 x 4 pixels, which a dithered picture mixes.
+double block_difference(const RgbImage& a, const RgbImage& b);
 
 // The colours a MAG file says it holds (16 or 256), from its header.
 int mag_file_colours(const std::vector<uint8>& file);

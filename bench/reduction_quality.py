@@ -1,0 +1,53 @@
+#!/usr/bin/python3
+"""How close a reduced picture stays to its original, as an eye sees it:
+the PSNR of both after a Gaussian blur of radius 1, which judges a
+dithered picture by the colours it mixes rather than by its single pixels.
+For each picture and colour count it compares the MAG file that translate
+writes (read back) with ImageMagick's Floyd-Steinberg reduction and with
+pngquant, and prints a Markdown table.
+
+    bench/reduction_quality.py TRANSLATE PICTURE... [-- TRANSLATE-OPTIONS]
+"""
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image, ImageChops, ImageFilter, ImageStat
+
+
+def blurred_psnr(original, reduced):
+    a = Image.open(original).convert("RGB").filter(ImageFilter.GaussianBlur(1))
+    b = Image.open(reduced).convert("RGB").filter(ImageFilter.GaussianBlur(1))
+    difference = ImageChops.difference(a, b)
+    squares = ImageStat.Stat(difference.point(lambda v: v * v)).mean
+    mse = sum(squares) / 3
+    return float("inf") if mse == 0 else 10 * math.log10(255 * 255 / mse)
+
+
+def main():
+    arguments = sys.argv[1:]
+    options = []
+    if "--" in arguments:
+        options = arguments[arguments.index("--") + 1:]
+        arguments = arguments[:arguments.index("--")]
+    translate, pictures = arguments[0], arguments[1:]
+    work = tempfile.mkdtemp()
+    run = lambda *command: subprocess.run(command, check=True, capture_output=True)
+    print("| picture | colours | translate | ImageMagick FS | pngquant | margin |")
+    print("|---|---|---|---|---|---|")
+    for picture in pictures:
+        for colours in (16, 256):
+            ours, im, pq = (os.path.join(work, name) for name in ("ours", "im.png", "pq.png"))
+            run(translate, *options, "--colors", str(colours), "convert", "-q", picture,
+                ours + ".mag")
+            run(translate, "convert", ours + ".mag", ours + ".png")
+            run("convert", picture, "-dither", "FloydSteinberg", "-colors", str(colours), im)
+            run("pngquant", "--force", "--output", pq, str(colours), picture)
+            scores = [blurred_psnr(picture, path) for path in (ours + ".png", im, pq)]
+            print("| %s | %d | %.2f | %.2f | %.2f | %+.2f |" % (os.path.basename(picture),
+                colours, *scores, scores[0] - max(scores[1:])))
+
+
+main()

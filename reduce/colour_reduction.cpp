@@ -1,0 +1,43 @@
+#include "colour_reduction.h"
+
+#include "../kits/support/try.h"
+#include "channel_levels.h"
+#include "colour_count.h"
+#include "palette_chooser.h"
+
+namespace {
+
+// A picture that fits keeps its pixels; only its colours move onto the
+// levels, as the machine's palette registers would hold them.
+void round_to_levels(const PixelRows& rows, uint32 bits)
+{
+	for (uint32 y = 0; y < rows.height; y++) {
+		uint8* pixel = rows.Row(y);
+		for (uint32 x = 0; x < rows.width; x++, pixel += 4) {
+			for (int channel = 0; channel < 3; channel++)
+				pixel[channel] = nearest_level(pixel[channel], bits);
+		}
+	}
+}
+
+}  // namespace
+
+status_t reduce_colours(const PixelRows& rows, const ReductionChoice& choice,
+	ReductionOutcome* outcome)
+{
+	outcome->coloursBefore = count_colours(rows);
+	outcome->coloursAfter = outcome->coloursBefore;
+	const bool onLevels = choice.channelBits >= 8;
+	if (outcome->coloursBefore <= choice.colours) {
+		if (onLevels)
+			return B_OK;
+		round_to_levels(rows, choice.channelBits);
+	} else if (!choice.adaptive || !adaptive_palette_built()) {
+		outcome->coloursAfter = 0;
+		return B_OK;
+	} else {
+		HG_TRY(reduce_with_palette(rows, choice));
+	}
+	outcome->coloursAfter = count_colours(rows);
+	return B_OK;
+}

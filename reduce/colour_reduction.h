@@ -1,0 +1,35 @@
+// Reducing a picture to the colours a palette file holds, before a writer
+// that keeps colours only up to that count receives it: a palette chosen
+// for the picture, and every pixel mapped to it, by Floyd–Steinberg
+// dithering or to the nearest entry. The same picture and choice always
+// give the same pixels.
+#pragma once
+
+#include "pixel_rows.h"
+
+struct ReductionChoice {
+	uint32 colours = 256;   // the most the file holds, 2 to 256
+	bool adaptive = true;   // false: the picture stays as it is, for the writer's own palette
+	bool dither = true;     // Floyd–Steinberg; otherwise each pixel takes the nearest entry
+	// 8 keeps every colour; fewer puts each channel on 2^bits evenly
+	// spaced levels, as a machine whose palette holds that many shows it.
+	uint32 channelBits = 8;
+};
+
+struct ReductionOutcome {
+	uint32 coloursBefore = 0;
+	// The colours left; 0 when a picture of too many colours was left as
+	// it was (no adaptive palette chosen, or none built in).
+	uint32 coloursAfter = 0;
+
+	bool Lost() const { return coloursAfter < coloursBefore; }
+};
+
+// Whether this build can choose palettes; without, pictures of too many
+// colours are left to the writer.
+bool adaptive_palette_built();
+
+// Reduces rows in place. A picture that already fits, with every colour
+// on the levels asked for, is left unchanged. B_OK, or B_NO_MEMORY.
+status_t reduce_colours(const PixelRows& rows, const ReductionChoice& choice,
+	ReductionOutcome* outcome);

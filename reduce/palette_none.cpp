@@ -1,0 +1,13 @@
+// A build without a palette chooser: pictures of too many colours go to
+// the writer as they are.
+#include "palette_chooser.h"
+
+bool adaptive_palette_built()
+{
+	return false;
+}
+
+status_t reduce_with_palette(const PixelRows&, const ReductionChoice&)
+{
+	return B_ERROR;
+}
