@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <mutex>
+#include <strings.h>
 #include <sys/stat.h>
 #include <thread>
 
