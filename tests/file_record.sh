@@ -155,24 +155,31 @@ need_png_readers() {
 case_png_chunks() {
 	need_png_readers
 	local samples=$SOURCE_DIR/samples
-	# INPUT|READ SETTING|what PIL reads|what pngcheck reads as oFFs
+	# INPUT|HOW|what PIL reads|what pngcheck reads as oFFs. Pixels stay
+	# twice as tall as wide whatever the size, as long as rows are not
+	# doubled.
+	local tall="Author=Halvorengraphe,Comment=Circles for a 200-line screen"
 	local table=(
-		"$samples/circles200.mag|normal|Author=Halvorengraphe,Comment=Circles for a 200-line screen,aspect=(2, 1)|"
-		"$samples/circles200.mag|correct|Author=Halvorengraphe,Comment=Circles for a 200-line screen|"
-		"$samples/landscape.mki|correct|Author=file by the suite|"
+		"$samples/circles200.mag|--aspect normal convert|$tall,aspect=(2, 1)|"
+		"$samples/circles200.mag|--aspect correct convert|$tall|"
+		"$samples/circles200.mag|--aspect normal convert --scale 2|$tall,aspect=(2, 1)|"
+		"$samples/circles200.mag|--aspect normal convert --fit 100|$tall,aspect=(2, 1)|"
+		"$samples/circles200.mag|--aspect correct convert --scale 2|$tall|"
+		"$samples/landscape.mki|convert|Author=file by the suite|"
 	)
 	if [ -d "$CORPUS_DIR/mag" ]; then
 		table+=(
-			"$CORPUS_DIR/mag/pctv_sasa4.mag|correct|Author=yjin,Comment=MAG.EXE Version1.13f|80x0 pixels offset"
-			"$CORPUS_DIR/mag/lsp_MOYO.mag|correct|Author=>\u8b0e<,Comment=mps.exe \$Revision: 0.19 \$|"
+			"$CORPUS_DIR/mag/pctv_sasa4.mag|convert|Author=yjin,Comment=MAG.EXE Version1.13f|80x0 pixels offset"
+			"$CORPUS_DIR/mag/lsp_MOYO.mag|convert|Author=>\u8b0e<,Comment=mps.exe \$Revision: 0.19 \$|"
 		)
 	fi
-	local row input aspect info offset
+	local row input how info offset
 	for row in "${table[@]}"; do
-		IFS='|' read -r input aspect info offset <<< "$row"
-		translate --aspect "$aspect" convert "$input" out.png
+		IFS='|' read -r input how info offset <<< "$row"
+		# shellcheck disable=SC2086
+		translate $how "$input" out.png
 		[ "$(png_info out.png | paste -sd,)" = "$(printf '%b' "$info")" ] \
-			|| fail "chunks of $input ($aspect): $(png_info out.png | paste -sd,)"
+			|| fail "chunks of $input ($how): $(png_info out.png | paste -sd,)"
 		[ "$(png_offset out.png)" = "$offset" ] || fail "oFFs of $input: $(png_offset out.png)"
 	done
 	# A bitmap stream brings no record, so the PNG has none.
