@@ -5,7 +5,8 @@
 //    "reason": null, "width": 640, "height": 400, "colours": 16,
 //    "milliseconds": 3.2}
 // status is "converted", "failed" or "skipped" (the output existed);
-// reason says why for the latter two, and is null otherwise. width, height
+// reason says why for the latter two, and for a converted one what was
+// lost on the way (colours reduced), null when nothing was. width, height
 // and colours (the number of different colours) describe the picture as
 // it was read, under the read setting and before --fit or --scale; they
 // are null when it could not be read. Paths that are not UTF-8 have their

@@ -72,8 +72,10 @@ Outcome run_conversion(const TranslatorRoster& roster, const ConversionRequest& 
 	if (reporting.report.IsOpen()) {
 		static const char* const kStatus[] = {"converted", "failed", "skipped"};
 		reporting.report.Write({request.input, request.output, kStatus[int(outcome)],
-			skipped ? std::optional<std::string>("the output exists") : failure, picture,
-			milliseconds});
+			skipped ? std::optional<std::string>("the output exists")
+				: failure ? failure
+				: notice.empty() ? std::nullopt : std::optional<std::string>(notice),
+			picture, milliseconds});
 	}
 	reporting.progress.Finished();
 	return outcome;

@@ -62,6 +62,12 @@ case_files_from() {
 	expect_same_pixels "piped/$(printf 'two\nlines').png" "$SOURCE_DIR/samples/floor.mag"
 	[ -f piped/wheel.png ] || fail "an input of the command line was left out"
 
+	# What a conversion loses is the reason of a converted line.
+	translate convert -q --colors 16 --report reduced.jsonl "$SOURCE_DIR/samples/wheel.mag" \
+		reduced.mag
+	grep -q '"status":"converted","reason":"256 colours reduced to 16"' reduced.jsonl \
+		|| fail "report of a reduction: $(cat reduced.jsonl)"
+
 	# Two inputs of one name: the later one fails, naming the first.
 	mkdir again
 	cp "$SOURCE_DIR/samples/floor.mag" again/
