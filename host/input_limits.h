@@ -2,11 +2,12 @@
 #pragma once
 
 #include "../kits/support/support_defs.h"
+#include "../kits/translation/pixel_ceiling.h"
 
 // File managers run thumbnailers on every file they come across, hostile
-// ones included, and many at once: 4096 x 4096 is beyond any picture of
-// these formats and keeps a thumbnail's memory to a few hundred megabytes.
-constexpr uint64 kThumbnailPixelLimit = uint64(4096) * 4096;
+// ones included, and many at once: the desktop's ceiling, as the image
+// loaders keep to it.
+constexpr uint64 kThumbnailPixelLimit = kDesktopPixelCeiling;
 
 struct InputLimits {
 	// The most pixels a picture may have, checked against the bitmap stream

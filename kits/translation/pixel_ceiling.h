@@ -2,14 +2,17 @@
 // file of a few bytes can claim 65535 x 65535 pixels; a host that takes
 // such a claim at its word spends gigabytes before the data runs out, so
 // it checks the bitmap stream header, which every reader writes before it
-// allocates anything, against this ceiling.
+// allocates anything, against a ceiling.
 #pragma once
 
 #include "bitmap_header.h"
 
-// 8192 x 8192: far beyond the screens these formats were drawn for, and
-// small enough that decoding one costs a few hundred megabytes at most.
-constexpr uint64 kDefaultPixelCeiling = uint64(8192) * 8192;
+// For the hosts that read whatever files the desktop comes across (image
+// loaders, thumbnailers), many at once and hostile ones included: 4096 x
+// 4096 is beyond any picture of these formats and keeps one decoding to a
+// few hundred megabytes.
+constexpr uint32 kDesktopCeilingSide = 4096;
+constexpr uint64 kDesktopPixelCeiling = uint64(kDesktopCeilingSide) * kDesktopCeilingSide;
 
 // The pixels a bitmap stream header claims; 0 for bounds that hold no
 // picture.

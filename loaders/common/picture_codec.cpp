@@ -88,8 +88,7 @@ std::string failure_text(FailureKind kind)
 		case FailureKind::kDamaged:
 			return "the MAKI or MAG image is damaged or cut short";
 		case FailureKind::kTooLarge:
-			return "the image claims more than "
-				+ std::to_string(kDefaultPixelCeiling / 1000000) + " million pixels";
+			return "the image is too large";
 		case FailureKind::kNoMemory:
 			return "not enough memory for the image";
 		case FailureKind::kNotWritten:
@@ -109,7 +108,9 @@ std::optional<LoaderFailure> decode_from(const TranslatorRoster& roster, ByteSpa
 	RgbStream out(maker, pixelCeiling);
 	const status_t status = roster.Translate(&in, &info, nullptr, &out, B_TRANSLATOR_BITMAP);
 	if (out.OverCeiling())
-		return failure(FailureKind::kTooLarge);
+		return LoaderFailure{FailureKind::kTooLarge, failure_text(FailureKind::kTooLarge) + ": "
+			+ std::to_string(out.Width()) + " x " + std::to_string(out.Height())
+			+ " pixels, more than the " + std::to_string(pixelCeiling) + " a picture may have here"};
 	if (status == B_NO_MEMORY)
 		return failure(FailureKind::kNoMemory);
 	if (status != B_OK || !out.Complete())

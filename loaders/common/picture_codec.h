@@ -25,7 +25,7 @@ struct LoaderFailure {
 };
 
 std::optional<LoaderFailure> decode_picture(const TranslatorRoster& roster, const uint8* data,
-	size_t size, PictureMaker& maker, uint64 pixelCeiling = kDefaultPixelCeiling);
+	size_t size, PictureMaker& maker, uint64 pixelCeiling = kDesktopPixelCeiling);
 
 // What the beginning of a file tells before the rest has arrived: its
 // size once the headers are there, or a failure that more data cannot
@@ -39,7 +39,7 @@ struct PictureProbe {
 };
 
 PictureProbe probe_picture(const TranslatorRoster& roster, const uint8* data, size_t size,
-	uint64 pixelCeiling = kDefaultPixelCeiling);
+	uint64 pixelCeiling = kDesktopPixelCeiling);
 
 // Rows of red, green, blue bytes, with a fourth byte (alpha, ignored: MAG
 // has no transparency) when channels is 4.

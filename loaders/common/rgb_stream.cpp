@@ -40,16 +40,16 @@ bool RgbStream::Complete() const
 status_t RgbStream::TakeHeader()
 {
 	const TranslatorBitmap header = bitmap_header_from_bytes(fHeaderBytes);
-	fClaimed = claimed_pixels(header);
-	if (header.magic != B_TRANSLATOR_BITMAP || header.colors != B_RGB32 || fClaimed == 0)
+	const uint64 claimed = claimed_pixels(header);
+	if (header.magic != B_TRANSLATOR_BITMAP || header.colors != B_RGB32 || claimed == 0)
 		return B_BAD_VALUE;
-	if (fClaimed > fCeiling) {
-		fOverCeiling = true;
-		return B_NO_MEMORY;
-	}
 	const BitmapGeometry geometry = *bounds_geometry(header.bounds);
 	fWidth = geometry.width;
 	fHeight = geometry.height;
+	if (claimed > fCeiling) {
+		fOverCeiling = true;
+		return B_NO_MEMORY;
+	}
 	if (header.rowBytes / 4 < fWidth)
 		return B_BAD_VALUE;
 	fRowBytes = header.rowBytes;

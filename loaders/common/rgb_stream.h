@@ -35,7 +35,9 @@ public:
 	status_t SetSize(off_t) override { return B_OK; }
 
 	bool OverCeiling() const { return fOverCeiling; }
-	uint64 ClaimedPixels() const { return fClaimed; }
+	// The size the header claims, once it has arrived.
+	uint32 Width() const { return fWidth; }
+	uint32 Height() const { return fHeight; }
 	// Every byte of every row has arrived.
 	bool Complete() const;
 
@@ -49,7 +51,6 @@ private:
 	uint64 fPosition = 0;
 	bool fPrepared = false;
 	bool fOverCeiling = false;
-	uint64 fClaimed = 0;
 	uint32 fWidth = 0;
 	uint32 fHeight = 0;
 	uint32 fRowBytes = 0;

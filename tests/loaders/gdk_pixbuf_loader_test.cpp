@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "loader_cases.h"
 
@@ -154,6 +155,8 @@ TEST(GdkPixbufLoader, BrokenFilesGiveAnErrorAndNoPicture)
 		EXPECT_EQ(pieces.error->domain, GDK_PIXBUF_ERROR);
 		if (broken.claim == Claim::kBeyondTheCeiling) {
 			EXPECT_EQ(whole.error->code, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY) << whole.error->message;
+			EXPECT_NE(std::strstr(whole.error->message, "30000 x 30000 pixels"), nullptr)
+				<< whole.error->message;
 		}
 		// A huge claim is refused as soon as the headers are in, not after
 		// the whole file.
