@@ -3,8 +3,8 @@
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
 
-CodecResult reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
-	bool doubled, TranslatorBitmap* header)
+CodecResult begin_reader_output(BPositionIO* out, uint32 left, uint32 top, uint32 width,
+	uint32 height, bool doubled, TranslatorBitmap* header)
 {
 	const uint64 rows = doubled ? 2 * uint64(height) : uint64(height);
 	const uint64 rowBytes = 4 * uint64(width);
@@ -18,12 +18,7 @@ CodecResult reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 h
 	header->rowBytes = uint32(rowBytes);
 	header->colors = B_RGB32;
 	header->dataSize = uint32(dataSize);
-	return CodecResult{};
-}
-
-CodecResult begin_reader_output(const TranslatorBitmap& header, BPositionIO* out)
-{
-	return short_means(Reason::kOutputShort, begin_bitmap_stream(header, out));
+	return short_means(Reason::kOutputShort, begin_bitmap_stream(*header, out));
 }
 
 CodecResult emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeStride,

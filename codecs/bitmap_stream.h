@@ -8,17 +8,15 @@
 #include "colour_table.h"
 #include "reason.h"
 
-// The header of a reader's output for an image of width x height pixels
-// whose top-left pixel is (left, top) in the file, taken as packed
-// B_RGB32 rows. Doubled, the vertical bounds and the data cover twice the
-// rows; the bounds are computed in full, never wrapped to 16 bits. An
-// image whose data would not fit the 32-bit dataSize is refused.
-CodecResult reader_bitmap_header(uint32 left, uint32 top, uint32 width, uint32 height,
-	bool doubled, TranslatorBitmap* header);
-
-// A reader's start: sizes the output to 32 + dataSize, then writes the
-// header.
-CodecResult begin_reader_output(const TranslatorBitmap& header, BPositionIO* out);
+// A reader's start, once its own header is read and checked: the header
+// of its output for an image of width x height pixels whose top-left
+// pixel is (left, top) in the file, taken as packed B_RGB32 rows, goes
+// out after the output is sized to 32 + dataSize. Doubled, the vertical
+// bounds and the data cover twice the rows; the bounds are computed in
+// full, never wrapped to 16 bits. An image whose data would not fit the
+// 32-bit dataSize is refused before anything is written.
+CodecResult begin_reader_output(BPositionIO* out, uint32 left, uint32 top, uint32 width,
+	uint32 height, bool doubled, TranslatorBitmap* header);
 
 // A reader's last step, for an image decoded to a plane of colour indices
 // (rows planeStride bytes apart): the width indices of each row from

@@ -262,9 +262,8 @@ CodecResult read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlo
 	MAGLayout layout;
 	HG_TRY(plan_layout(header, &layout));
 	TranslatorBitmap bitmap;
-	HG_TRY(reader_bitmap_header(header.xStart, header.yStart,
+	HG_TRY(begin_reader_output(out, header.xStart, header.yStart,
 		uint32(header.xEnd) - header.xStart + 1, layout.codedHeight, doubled, &bitmap));
-	HG_TRY(begin_reader_output(bitmap, out));
 
 	HG_TRY(allocate_work_buffer(workSlot, 4 * layout.codedPixels));
 	uint8* const work = *workSlot.buffer;

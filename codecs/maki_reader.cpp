@@ -133,9 +133,8 @@ CodecResult read_maki01(BPositionIO* in, BPositionIO* out, uint32 xorRows,
 	MAKILayout layout;
 	HG_TRY(plan_layout(header, &layout));
 	TranslatorBitmap bitmap;
-	HG_TRY(reader_bitmap_header(header.xStart, header.yStart, layout.width, layout.height,
+	HG_TRY(begin_reader_output(out, header.xStart, header.yStart, layout.width, layout.height,
 		doubled, &bitmap));
-	HG_TRY(begin_reader_output(bitmap, out));
 
 	HG_TRY(allocate_work_buffer(workSlot, 4 * layout.codedPixels));
 	uint8* const work = *workSlot.buffer;

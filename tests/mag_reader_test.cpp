@@ -27,9 +27,7 @@ struct Recorded {
 
 void run_recorded(Recorded* run, uint32 reported = kMAG)
 {
-	translator_info info{};
-	info.type = reported;
-	run->status = Translate(&run->in, &info, nullptr, B_TRANSLATOR_BITMAP, &run->out);
+	run->status = translate_stream(&run->in, reported, &run->out);
 }
 
 }  // namespace

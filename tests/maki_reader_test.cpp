@@ -84,9 +84,7 @@ TEST(MAKIReader, ClearFlagAConsumesNothing)
 	store_be16(file.data() + kMAKIHeaderOffset + kMAKIPixelASizeField, 2);
 	store_be16(file.data() + kMAKIHeaderOffset + kMAKIPixelBSizeField, 2);
 	RecordingStream in(file), out;
-	translator_info info{};
-	info.type = kMAKI;
-	ASSERT_EQ(Translate(&in, &info, nullptr, B_TRANSLATOR_BITMAP, &out), B_OK);
+	ASSERT_EQ(translate_stream(&in, kMAKI, &out), B_OK);
 	EXPECT_EQ(in.Calls().back().size, 1u + 6u);
 	TranslatorBitmap header;
 	BitmapImage decoded;
@@ -180,9 +178,7 @@ TEST(DecoderEntry, SignatureDecidesWhateverTheReportedType)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		RecordingStream in(c.data), out;
-		translator_info info{};
-		info.type = kMAKI;
-		EXPECT_EQ(Translate(&in, &info, nullptr, B_TRANSLATOR_BITMAP, &out), B_NO_TRANSLATOR);
+		EXPECT_EQ(translate_stream(&in, kMAKI, &out), B_NO_TRANSLATOR);
 		EXPECT_EQ(read_with_codec(c.data), refused(c.reason));
 		EXPECT_TRUE(out.Calls().empty());
 	}
@@ -203,16 +199,12 @@ TEST(MAKIReader, StreamFailuresEndTheTranslation)
 		SCOPED_TRACE(c.read);
 		RecordingStream in(file), out;
 		in.FailCall(c.read, c.failure, c.expected);
-		translator_info info{};
-		info.type = kMAKI;
-		EXPECT_EQ(Translate(&in, &info, nullptr, B_TRANSLATOR_BITMAP, &out), c.expected);
+		EXPECT_EQ(translate_stream(&in, kMAKI, &out), c.expected);
 		EXPECT_EQ(out.Contents().size(), c.headerOut ? 32u : 0u);
 	}
 	RecordingStream in(file), out;
 	out.FailCall(3, RecordingStream::Failure::kShortCount);  // SetSize, header, row 0, row 1
-	translator_info info{};
-	info.type = kMAKI;
-	EXPECT_EQ(Translate(&in, &info, nullptr, B_TRANSLATOR_BITMAP, &out), B_NO_TRANSLATOR);
+	EXPECT_EQ(translate_stream(&in, kMAKI, &out), B_NO_TRANSLATOR);
 }
 
 TEST(MAKIReader, MalformedFilesAreRefused)
@@ -257,9 +249,7 @@ TEST(MAKIReader, MalformedFilesAreRefused)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		RecordingStream in(c.file), out;
-		translator_info info{};
-		info.type = kMAKI;
-		EXPECT_EQ(Translate(&in, &info, nullptr, B_TRANSLATOR_BITMAP, &out), B_NO_TRANSLATOR);
+		EXPECT_EQ(translate_stream(&in, kMAKI, &out), B_NO_TRANSLATOR);
 		EXPECT_EQ(read_with_codec(c.file), refused(c.reason));
 		if (c.headerWritten) {
 			EXPECT_EQ(out.Contents().size(), 32u);

@@ -9,14 +9,19 @@
 #include "kits/support/position_io.h"
 #include "ui/settings.h"
 
+status_t translate_stream(BPositionIO* in, uint32 inType, BPositionIO* out, uint32 outType)
+{
+	translator_info info{};
+	info.type = inType;
+	return Translate(in, &info, nullptr, outType, out);
+}
+
 TranslationResult translate_bytes(const std::vector<uint8>& data, uint32 inType, uint32 outType)
 {
 	MemoryIO in(data);
 	MemoryIO out;
-	translator_info info{};
-	info.type = inType;
 	TranslationResult result;
-	result.status = Translate(&in, &info, nullptr, outType, &out);
+	result.status = translate_stream(&in, inType, &out, outType);
 	result.output = out.Contents();
 	result.outputSize = uint64(out.Size());
 	return result;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kits/support/support_defs.h"
+#include "kits/support/position_io.h"
 #include "ui/settings.h"
 #include "support/bitmap_fixture.h"
 
@@ -14,6 +14,10 @@ struct TranslationResult {
 	std::vector<uint8> output;   // the bytes written
 	uint64 outputSize = 0;       // the size the output was given
 };
+
+// The add-on's Translate from in, reported as inType, to out as outType.
+status_t translate_stream(BPositionIO* in, uint32 inType, BPositionIO* out,
+	uint32 outType = B_TRANSLATOR_BITMAP);
 
 // Translates data, reported as inType, to outType.
 TranslationResult translate_bytes(const std::vector<uint8>& data, uint32 inType, uint32 outType);
