@@ -1,6 +1,9 @@
 # The gdk-pixbuf loader and the Qt plugin, tried in the libraries that load
 # them. Each suite is skipped when its loader is not built.
-set(HG_LOADER_CASES ${CMAKE_CURRENT_SOURCE_DIR}/loaders/loader_cases.cpp)
+# The cases both suites try, compiled once.
+add_library(hg_loader_cases STATIC ${CMAKE_CURRENT_SOURCE_DIR}/loaders/loader_cases.cpp)
+target_link_libraries(hg_loader_cases PUBLIC hg_test_support)
+target_include_directories(hg_loader_cases PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/loaders)
 
 # The MIME database with the two image types, as a desktop has it once
 # the package is installed: gdk-pixbuf recognises a file by its type.
@@ -14,9 +17,8 @@ add_custom_command(OUTPUT ${HG_TEST_SHARE}/mime/mime.cache
 add_custom_target(hg_test_mime ALL DEPENDS ${HG_TEST_SHARE}/mime/mime.cache)
 
 function(hg_loader_suite name source)
-	add_executable(${name} ${source} ${HG_LOADER_CASES})
-	target_link_libraries(${name} PRIVATE hg_test_support GTest::gtest_main ${ARGN})
-	target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/loaders)
+	add_executable(${name} ${source})
+	target_link_libraries(${name} PRIVATE hg_loader_cases GTest::gtest_main ${ARGN})
 	add_dependencies(${name} Halvorengraphe hg_test_mime)
 endfunction()
 
