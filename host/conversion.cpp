@@ -69,6 +69,22 @@ std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& 
 	return std::string("the header is malformed");
 }
 
+// A bitmap stream is large and made a row at a time: written out in
+// large pieces on a thread of its own, the system's writing goes on while
+// the next rows are made, in a few calls instead of one for every row.
+std::optional<std::string> write_out(WatchedStream& in, WatchedStream& out)
+{
+	std::vector<uint8> piece(size_t(1) << 20);
+	for (;;) {
+		const ssize_t count = in.Read(piece.data(), piece.size());
+		if (count <= 0)
+			return std::nullopt;
+		status_t status = write_exactly(&out, piece.data(), size_t(count));
+		if (status != B_OK)
+			return writing_reason(status, out, "bitmap stream");
+	}
+}
+
 // Enlarging is done a row at a time, as the rows come.
 std::optional<std::string> enlarge(uint32 factor, WatchedStream& in, WatchedStream& out)
 {
@@ -172,7 +188,11 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	const bool reduced = type.palette && !copied;
 	const bool toBitmap = type.code == B_TRANSLATOR_BITMAP;
 	if (unchanged && toBitmap && !fromBitmap)
-		return decode_into_bitmap(roster, input, pixelLimit, &output);
+		return run_stages({[&roster, pixelLimit](WatchedStream& in, WatchedStream& out) {
+							   return decode_into_bitmap(roster, in, pixelLimit, &out);
+						   },
+							  write_out},
+			input, output);
 	if (unchanged && !reduced && (copied || fromBitmap)
 		&& roster.Identify(&input, &info, type.code) == B_OK) {
 		input.Reset();
@@ -204,7 +224,9 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 		stages.push_back([&request, notice](WatchedStream& in, WatchedStream& out) {
 			return reduce(request.reduction, notice, in, out);
 		});
-	if (type.code != B_TRANSLATOR_BITMAP) {
+	if (toBitmap)
+		stages.push_back(write_out);
+	if (!toBitmap) {
 		// What a MAKI or MAG file records beside its pixels.
 		const std::optional<ImageRecord> record = image_record_of(input);
 		input.Reset();
