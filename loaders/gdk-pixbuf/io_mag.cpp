@@ -302,7 +302,7 @@ G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info)
 	info->mime_types = const_cast<gchar**>(mimeTypes);
 	info->extensions = const_cast<gchar**>(extensions);
 	info->flags = GDK_PIXBUF_FORMAT_WRITABLE | GDK_PIXBUF_FORMAT_THREADSAFE;
-	info->license = const_cast<gchar*>("other");
+	info->license = const_cast<gchar*>("MIT");
 }
 
 }  // extern "C"

@@ -8,19 +8,16 @@ with its longest side SIZE (or the picture's own size, never enlarged) and
 show the picture shrunk: compared with a box-filtered reduction, its pixels
 may differ only as much as two ways of averaging do.
 """
-import struct
 import sys
 
 from PIL import Image, ImageChops, ImageStat
 
+from bitmap_stream import read_bitmap_stream
+
 
 def bitmap_stream(path):
-    with open(path, "rb") as file:
-        data = file.read()
-    left, top, right, bottom = struct.unpack(">4f", data[4:20])
-    row_bytes = struct.unpack(">I", data[20:24])[0]
-    width, height = int(right) - int(left) + 1, int(bottom) - int(top) + 1
-    return Image.frombytes("RGB", (width, height), data[32:], "raw", "BGRX", row_bytes)
+    width, height, rows = read_bitmap_stream(path)
+    return Image.frombytes("RGB", (width, height), rows)
 
 
 def main(thumbnail_path, expected_path, size):

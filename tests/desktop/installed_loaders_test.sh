@@ -16,21 +16,15 @@
 # Qt plugin is; PRELOAD, what programs of the system need in front of an
 # instrumented loader.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/command_test.sh"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 case_name=$1
-here=$(cd "$(dirname "$0")" && pwd)
-python=/usr/bin/python3
+# The checks import a module of this folder; nothing is written beside it.
+export PYTHONDONTWRITEBYTECODE=1
 
-skip() { echo "skipped: $*"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
-
-work=$(mktemp -d)
+# The programs started in the background end with the case.
 pids=()
-cleanup() {
-	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-	rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done; rm -rf "$work"' EXIT
 
 need_pixbuf_loader() {
 	[ -n "${PIXBUF_QUERY_LOADERS:-}" ] || skip "the gdk-pixbuf loader is not built (HG_GDK_PIXBUF_LOADER)"
@@ -61,30 +55,30 @@ pictures_without_extensions() {
 		[ -f "$file" ] || continue
 		name=$(basename "$file" | tr . _)
 		cp "$file" "plain/$name"
-		"$TRANSLATE" convert "$file" "plain/$name.bits"
+		translate convert "$file" "plain/$name.bits"
 	done
 }
 
 case_gdk_pixbuf() {
 	need_pixbuf_loader
-	"$python" -c "import gi; gi.require_version('GdkPixbuf', '2.0')" 2> /dev/null \
-		|| skip "no GdkPixbuf bindings for $python"
+	python -c "import gi; gi.require_version('GdkPixbuf', '2.0')" 2> /dev/null \
+		|| skip "no GdkPixbuf bindings for Debian's Python"
 	pixbuf_cache
 	pictures_without_extensions
 	# shellcheck disable=SC2086
-	env $PRELOAD "$python" "$here/read_through_toolkit.py" gdk-pixbuf plain \
+	env $PRELOAD /usr/bin/python3 "$here/read_through_toolkit.py" gdk-pixbuf plain \
 		|| fail "gdk-pixbuf did not read every picture exactly"
 }
 
 case_qt() {
 	[ -n "${QT_PLUGINS_RELATIVE:-}" ] || skip "the Qt plugin is not built (HG_QT_PLUGIN)"
-	"$python" -c "import PyQt5.QtGui" 2> /dev/null || skip "no PyQt5 for $python"
+	python -c "import PyQt5.QtGui" 2> /dev/null || skip "no PyQt5 for Debian's Python"
 	[ -f "$prefix/$QT_PLUGINS_RELATIVE/imageformats/libhalvorengraphe-mag.so" ] \
 		|| fail "no Qt plugin under $QT_PLUGINS_RELATIVE/imageformats"
 	pictures_without_extensions
 	# shellcheck disable=SC2086
 	QT_PLUGIN_PATH=$prefix/$QT_PLUGINS_RELATIVE QT_QPA_PLATFORM=offscreen \
-		env $PRELOAD "$python" "$here/read_through_toolkit.py" qt plain \
+		env $PRELOAD /usr/bin/python3 "$here/read_through_toolkit.py" qt plain \
 		|| fail "Qt did not read every picture exactly"
 }
 
@@ -96,16 +90,16 @@ case_eog() {
 	for tool in eog Xvfb import dbus-run-session; do
 		command -v "$tool" > /dev/null || skip "no $tool"
 	done
-	"$python" -c "import PIL" 2> /dev/null || skip "no PIL for $python"
+	python -c "import PIL" 2> /dev/null || skip "no PIL for Debian's Python"
 	pixbuf_cache
 	# Four flat quarters, written as MAG by the add-on.
-	"$python" -c "
+	python -c "
 from PIL import Image
 picture = Image.new('RGB', (160, 100))
 colours = [(255, 0, 0), (0, 170, 0), (0, 0, 255), (255, 255, 0)]
 picture.putdata([colours[2 * (y >= 50) + (x >= 80)] for y in range(100) for x in range(160)])
 picture.save('quarters.png')"
-	"$TRANSLATE" convert quarters.png quarters.mag
+	translate convert quarters.png quarters.mag
 
 	Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> display 2> xvfb.log &
 	pids+=($!)
@@ -121,7 +115,7 @@ picture.save('quarters.png')"
 	for _ in $(seq 60); do
 		sleep 0.5
 		import -window root screen.png 2> /dev/null || continue
-		if "$python" "$here/find_on_screen.py" screen.png quarters.png > found.txt 2>&1; then
+		if python "$here/find_on_screen.py" screen.png quarters.png > found.txt 2>&1; then
 			found=yes
 			break
 		fi

@@ -10,23 +10,9 @@ GDK_PIXBUF_MODULE_FILE and the file's type through XDG_DATA_DIRS, Qt
 through QT_PLUGIN_PATH.
 """
 import os
-import struct
 import sys
 
-
-def expected_rgb(path):
-    with open(path, "rb") as file:
-        data = file.read()
-    left, top, right, bottom = struct.unpack(">4f", data[4:20])
-    row_bytes = struct.unpack(">I", data[20:24])[0]
-    width, height = int(right) - int(left) + 1, int(bottom) - int(top) + 1
-    rows = bytearray()
-    for y in range(height):
-        row = data[32 + y * row_bytes: 32 + y * row_bytes + 4 * width]
-        for x in range(width):
-            blue, green, red = row[4 * x: 4 * x + 3]
-            rows += bytes((red, green, blue))
-    return width, height, bytes(rows)
+from bitmap_stream import read_bitmap_stream
 
 
 def read_gdk_pixbuf(path):
@@ -70,7 +56,7 @@ def main(toolkit, folder):
         except Exception as error:  # the toolkit's own error, reported below
             failures.append(f"{name}: {error}")
             continue
-        if seen != expected_rgb(path + ".bits"):
+        if seen != read_bitmap_stream(path + ".bits"):
             failures.append(f"{name}: {seen[0]}x{seen[1]}, pixels differ from the add-on's")
     if failures or not names:
         sys.exit("\n".join(failures) or "no pictures")

@@ -10,23 +10,13 @@
 # picture, shrunk.
 # Environment: TRANSLATE, BUILD_DIR, SOURCE_DIR, CORPUS_DIR.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/command_test.sh"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 case_name=$1
-here=$(cd "$(dirname "$0")" && pwd)
-python=/usr/bin/python3
+# The checks import a module of this folder; nothing is written beside it.
+export PYTHONDONTWRITEBYTECODE=1
 
-skip() { echo "skipped: $*"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-	for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-	rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-
-"$python" -c "import PIL" 2>/dev/null || skip "no PIL for $python"
+python -c "import PIL" 2>/dev/null || skip "no PIL for Debian's Python"
 cmake --install "$BUILD_DIR" --prefix "$work/prefix" > /dev/null
 update-mime-database "$work/prefix/share/mime" 2> /dev/null
 entry=$work/prefix/share/thumbnailers/halvorengraphe.thumbnailer
@@ -39,7 +29,7 @@ mag=$CORPUS_DIR/made/wizard_256.mag
 cp "$mag" picture.mag
 cp "$SOURCE_DIR/samples/landscape.mki" picture.mki
 for picture in picture.mag picture.mki; do
-	"$TRANSLATE" convert "$picture" "$picture.bits"
+	translate convert "$picture" "$picture.bits"
 done
 
 # Private folders, so that nothing of the machine's user is read or kept.
@@ -48,7 +38,7 @@ export XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/prefix/share:/usr/share
 mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
 expect_thumbnail() {
-	"$python" "$here/compare_thumbnail.py" "$1" "$2" "$3" || fail "thumbnail $1 of $2"
+	python "$here/compare_thumbnail.py" "$1" "$2" "$3" || fail "thumbnail $1 of $2"
 }
 
 case_gnome_factory() {

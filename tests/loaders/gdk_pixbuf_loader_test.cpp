@@ -192,40 +192,12 @@ TEST(GdkPixbufLoader, HugeClaimsCostLittleMemory)
 
 TEST(GdkPixbufLoader, SavesMAGThatReadsBackEqual)
 {
-	struct Case {
-		const char* name;
-		uint32 colours;         // in the picture
-		const char* option;     // "colors", or none
-		int fileColours;        // the colours the file says it has
-		bool exact;
-	};
-	const Case cases[] = {
-		{"12 colours", 12, nullptr, 16, true},
-		{"200 colours", 200, nullptr, 256, true},
-		{"200 colours asked for 256", 200, "256", 256, true},
-		{"200 colours asked for 16", 200, "16", 16, false},
-		{"full colour", 0, nullptr, 256, false},
-		{"full colour asked for 16", 0, "16", 16, false},
-	};
-	for (const Case& test : cases) {
+	for (const SaveCase& test : save_cases()) {
 		SCOPED_TRACE(test.name);
 		const RgbImage picture = drawn_picture(61, 37, test.colours);
 		std::vector<uint8> file;
-		const RgbImage back = saved_and_read_back(picture, test.option, &file);
-		EXPECT_EQ(mag_file_colours(file), test.fileColours);
-		ASSERT_EQ(back.width, picture.width);
-		ASSERT_EQ(back.height, picture.height);
-		if (test.exact) {
-			EXPECT_TRUE(back.rows == picture.rows);
-		} else {
-			EXPECT_LE(count_colours(back), size_t(test.fileColours));
-		}
-		// A palette of the picture's own, dithered, against the fixed
-		// palette's flat steps (about 65 at 16 colours, 12 at 256).
-		if (test.colours == 0) {
-			EXPECT_LT(block_difference(back, picture), test.fileColours == 16 ? 8.0 : 3.0);
-		}
-		EXPECT_TRUE(addon_decoding(file).rows == back.rows);
+		const RgbImage back = saved_and_read_back(picture, test.asked, &file);
+		expect_saved(test, picture, file, back);
 	}
 }
 

@@ -193,6 +193,37 @@ double block_difference(const RgbImage& a, const RgbImage& b)
 	return sum / double(count);
 }
 
+std::vector<SaveCase> save_cases()
+{
+	return {
+		{"12 colours", 12, nullptr, 16, true},
+		{"200 colours", 200, nullptr, 256, true},
+		{"200 colours asked for 256", 200, "256", 256, true},
+		{"200 colours asked for 16", 200, "16", 16, false},
+		{"full colour", 0, nullptr, 256, false},
+		{"full colour asked for 16", 0, "16", 16, false},
+	};
+}
+
+void expect_saved(const SaveCase& test, const RgbImage& picture, const std::vector<uint8>& file,
+	const RgbImage& back)
+{
+	EXPECT_EQ(mag_file_colours(file), test.fileColours);
+	ASSERT_EQ(back.width, picture.width);
+	ASSERT_EQ(back.height, picture.height);
+	if (test.exact) {
+		EXPECT_TRUE(back.rows == picture.rows);
+	} else {
+		EXPECT_LE(count_colours(back), size_t(test.fileColours));
+	}
+	// A palette of the picture's own, dithered, against the fixed
+	// palette's flat steps (about 65 at 16 colours, 12 at 256).
+	if (test.colours == 0) {
+		EXPECT_LT(block_difference(back, picture), test.fileColours == 16 ? 8.0 : 3.0);
+	}
+	EXPECT_TRUE(addon_decoding(file).rows == back.rows);
+}
+
 int mag_file_colours(const std::vector<uint8>& file)
 {
 	auto end = std::find(file.begin(), file.end(), uint8(0x1A));

@@ -50,6 +50,23 @@ size_t count_colours(const RgbImage& image);
 // channel over blocks of 4 x 4 pixels, which a dithered picture mixes.
 double block_difference(const RgbImage& a, const RgbImage& b);
 
+// A picture saved as MAG through a loader: of so many colours (0: full
+// colour), with the colours asked for ("16", "256", or null for none), and
+// what the file must then hold.
+struct SaveCase {
+	const char* name;
+	uint32 colours;
+	const char* asked;
+	int fileColours;  // the colours the file says it has
+	bool exact;       // every pixel kept
+};
+
+std::vector<SaveCase> save_cases();
+
+// Checks the file saved of picture, and back, the picture read from it.
+void expect_saved(const SaveCase& test, const RgbImage& picture, const std::vector<uint8>& file,
+	const RgbImage& back);
+
 // The colours a MAG file says it holds (16 or 256), from its header.
 int mag_file_colours(const std::vector<uint8>& file);
 

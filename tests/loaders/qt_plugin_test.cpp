@@ -99,22 +99,7 @@ TEST(QtPlugin, HugeClaimsCostLittleMemory)
 
 TEST(QtPlugin, WritesMAGThatReadsBackEqual)
 {
-	struct Case {
-		const char* name;
-		uint32 colours;      // in the picture
-		QByteArray subType;  // "16", "256" or none
-		int fileColours;     // the colours the file says it has
-		bool exact;
-	};
-	const Case cases[] = {
-		{"12 colours", 12, {}, 16, true},
-		{"200 colours", 200, {}, 256, true},
-		{"200 colours asked for 256", 200, "256", 256, true},
-		{"200 colours asked for 16", 200, "16", 16, false},
-		{"full colour", 0, {}, 256, false},
-		{"full colour asked for 16", 0, "16", 16, false},
-	};
-	for (const Case& test : cases) {
+	for (const SaveCase& test : save_cases()) {
 		SCOPED_TRACE(test.name);
 		const RgbImage picture = drawn_picture(61, 37, test.colours);
 		QByteArray data;
@@ -122,26 +107,11 @@ TEST(QtPlugin, WritesMAGThatReadsBackEqual)
 		buffer.open(QIODevice::WriteOnly);
 		QImageWriter writer(&buffer, "mag");
 		EXPECT_TRUE(writer.supportedSubTypes().contains("16"));
-		if (!test.subType.isEmpty())
-			writer.setSubType(test.subType);
+		if (test.asked)
+			writer.setSubType(test.asked);
 		ASSERT_TRUE(writer.write(image_of(picture))) << writer.errorString().toStdString();
 		buffer.close();
-		const std::vector<uint8> file(data.begin(), data.end());
-		EXPECT_EQ(mag_file_colours(file), test.fileColours);
-
-		const RgbImage back = pixels_of(QImage::fromData(data));
-		ASSERT_EQ(back.width, picture.width);
-		ASSERT_EQ(back.height, picture.height);
-		if (test.exact) {
-			EXPECT_TRUE(back.rows == picture.rows);
-		} else {
-			EXPECT_LE(count_colours(back), size_t(test.fileColours));
-		}
-		// A palette of the picture's own, dithered, against the fixed
-		// palette's flat steps (about 65 at 16 colours, 12 at 256).
-		if (test.colours == 0) {
-			EXPECT_LT(block_difference(back, picture), test.fileColours == 16 ? 8.0 : 3.0);
-		}
-		EXPECT_TRUE(addon_decoding(file).rows == back.rows);
+		expect_saved(test, picture, std::vector<uint8>(data.begin(), data.end()),
+			pixels_of(QImage::fromData(data)));
 	}
 }
