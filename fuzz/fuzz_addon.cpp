@@ -1,7 +1,10 @@
 #include "fuzz_addon.h"
 
+#include <cstdlib>
+
 #include "addon/buffer_slots.h"
 #include "addon/exports.h"
+#include "codecs/image_reader.h"
 
 namespace {
 
@@ -22,6 +25,17 @@ status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 
 	WatchedIO* out)
 {
 	return checked_translation(&Translate, data, size, inType, outType, out);
+}
+
+CodecResult fuzz_read_with_codec(const uint8_t* data, size_t size, const ReadChoices& choices,
+	WatchedIO* out)
+{
+	WatchedIO in(data, size);
+	uint8* buffer = nullptr;
+	const CodecResult result = read_image(&in, out, choices,
+		WorkBufferSlot{&buffer, work_buffer_limit()});
+	std::free(buffer);
+	return result;
 }
 
 void check_reader_pixels(const WatchedIO& out)

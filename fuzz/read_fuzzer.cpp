@@ -3,10 +3,14 @@
 // with the other one. Each result is a well-formed bitmap stream or an
 // error; whatever Translate can read, Identify recognises; and the two
 // settings agree: with aspect correction every row of the plain result
-// comes twice, or nothing changes.
+// comes twice, or nothing changes. The decoder's own reason maps to the
+// status Translate gave, and a file whose record cannot be read is refused
+// by the decoder for the same reason.
 #include <cstring>
 
+#include "addon/codec_status.h"
 #include "addon/exports.h"
+#include "codecs/image_record.h"
 #include "fuzz_addon.h"
 #include "ui/settings.h"
 
@@ -42,12 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	WatchedIO outputs[2];  // by read setting
 	status_t results[2];
+	CodecResult reasons[2];
 	for (int8 mode : {first, int8(1 - first)}) {
 		rmode = mode;
 		results[mode] = fuzz_translate(data, size, inType, B_TRANSLATOR_BITMAP, &outputs[mode]);
 		HG_FUZZ_CHECK(results[mode] <= B_OK);
+		ReadChoices choices;
+		choices.correctAspect = mode > 0;
+		WatchedIO direct;
+		reasons[mode] = fuzz_read_with_codec(data, size, choices, &direct);
+		HG_FUZZ_CHECK(status_of(reasons[mode]) == results[mode]);
+		HG_FUZZ_CHECK(direct.Contents() == outputs[mode].Contents());
 	}
 	rmode = 1;
+
+	WatchedIO recordInput(data, size);
+	ImageRecord record;
+	const CodecResult recorded = read_image_record(&recordInput, &record);
+	HG_FUZZ_CHECK(succeeded(recorded) || reasons[0] == recorded);
 
 	if (results[0] != B_OK || results[1] != B_OK) {
 		// Aspect correction may refuse doubled bounds that 16 bits cannot
