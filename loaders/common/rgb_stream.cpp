@@ -60,14 +60,25 @@ status_t RgbStream::TakeHeader()
 }
 
 // Bytes column .. column + count of a stored row; the bytes of the row's
-// padding and the unused fourth byte of each pixel are dropped.
+// padding and the unused fourth byte of each pixel are dropped. Rows come
+// whole from the readers, so whole pixels take the short way.
 void RgbStream::PutRowBytes(uint64 row, uint64 column, const uint8* bytes, size_t count)
 {
 	uint8* out = fPicture.pixels + row * fPicture.stride;
 	const uint64 end = std::min<uint64>(column + count, 4 * uint64(fWidth));
-	for (uint64 at = column; at < end; at++) {
+	for (uint64 at = column; at < end;) {
+		const uint8* in = bytes + (at - column);
+		if (at % 4 == 0 && at + 4 <= end) {
+			uint8* pixel = out + at / 4 * 3;
+			pixel[0] = in[2];
+			pixel[1] = in[1];
+			pixel[2] = in[0];
+			at += 4;
+			continue;
+		}
 		const unsigned channel = unsigned(at % 4);  // blue, green, red, unused
 		if (channel < 3)
-			out[at / 4 * 3 + 2 - channel] = bytes[at - column];
+			out[at / 4 * 3 + 2 - channel] = *in;
+		at++;
 	}
 }
