@@ -7,9 +7,11 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "loader_cases.h"
 
@@ -136,6 +138,34 @@ TEST(GdkPixbufLoader, EveryPictureByContentAsTheAddOnDecodesIt)
 			expect_same(pixels_of(pieces.pixbuf), expected);
 		}
 	}
+}
+
+// The loader says it may be used on many threads at once.
+TEST(GdkPixbufLoader, ManyThreadsAtOnce)
+{
+	const std::vector<LoaderCase> pictures = every_picture();
+	std::vector<std::string> paths;
+	std::vector<RgbImage> expected;
+	for (const LoaderCase& picture : pictures) {
+		paths.push_back(file_without_extension(picture.name, picture.file));
+		expected.push_back(addon_decoding(picture.file));
+	}
+	std::atomic<int> wrong{0};
+	std::vector<std::thread> threads;
+	for (int thread = 0; thread < 8; thread++) {
+		threads.emplace_back([&, thread] {
+			for (size_t i = 0; i < paths.size(); i++) {
+				const size_t at = (i + size_t(thread)) % paths.size();
+				PixbufResult result;
+				load_whole(paths[at], &result);
+				if (result.pixbuf == nullptr || pixels_of(result.pixbuf).rows != expected[at].rows)
+					wrong++;
+			}
+		});
+	}
+	for (std::thread& thread : threads)
+		thread.join();
+	EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(GdkPixbufLoader, BrokenFilesGiveAnErrorAndNoPicture)

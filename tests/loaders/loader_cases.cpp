@@ -56,6 +56,10 @@ std::vector<LoaderCase> every_picture()
 	add_folder(&cases, fs::path(HG_CORPUS_DIR) / "mag");
 	add_folder(&cases, fs::path(HG_CORPUS_DIR) / "made");
 	add_folder(&cases, fs::path(HG_SOURCE_DIR) / "samples");
+	// Headers that arrive only after many pieces.
+	MAGOptions longComment;
+	longComment.comment = std::string(5000, 'c');
+	cases.push_back({"comment.mag", encode_mag(patterned_index_image(40, 30, 16, 3), longComment)});
 	return cases;
 }
 

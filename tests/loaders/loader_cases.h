@@ -18,7 +18,8 @@ struct LoaderCase {
 	std::vector<uint8> file;
 };
 
-// Every corpus file (when the corpus is there) and every sample.
+// Every corpus file (when the corpus is there), every sample, and a MAG
+// file whose headers follow a long comment.
 std::vector<LoaderCase> every_picture();
 
 // The picture as the add-on decodes it, loaded from its file through the
