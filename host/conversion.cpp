@@ -72,17 +72,25 @@ std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& 
 // A bitmap stream is large and made a row at a time: written out in
 // large pieces on a thread of its own, the system's writing goes on while
 // the next rows are made, in a few calls instead of one for every row.
+// The output learns its size from the header, as the translator that made
+// the stream would have told it.
 std::optional<std::string> write_out(WatchedStream& in, WatchedStream& out)
 {
 	std::vector<uint8> piece(size_t(1) << 20);
-	for (;;) {
-		const ssize_t count = in.Read(piece.data(), piece.size());
-		if (count <= 0)
-			return std::nullopt;
-		status_t status = write_exactly(&out, piece.data(), size_t(count));
+	ssize_t count = in.Read(piece.data(), kBitmapHeaderSize);
+	if (count == ssize_t(kBitmapHeaderSize)) {
+		const TranslatorBitmap header = bitmap_header_from_bytes(piece.data());
+		status_t status = set_output_size(&out, kBitmapHeaderSize + uint64(header.dataSize));
 		if (status != B_OK)
 			return writing_reason(status, out, "bitmap stream");
 	}
+	while (count > 0) {
+		status_t status = write_exactly(&out, piece.data(), size_t(count));
+		if (status != B_OK)
+			return writing_reason(status, out, "bitmap stream");
+		count = in.Read(piece.data(), piece.size());
+	}
+	return std::nullopt;
 }
 
 // Enlarging is done a row at a time, as the rows come.
