@@ -3,6 +3,8 @@ magic, the bounds as four floats, the row length, the colour space, the
 data size), then rows of blue, green, red and an unused byte."""
 import struct
 
+from PIL import Image
+
 
 def read_bitmap_stream(path):
     """The picture as (width, height, rows of red, green, blue bytes)."""
@@ -11,8 +13,5 @@ def read_bitmap_stream(path):
     left, top, right, bottom = struct.unpack(">4f", data[4:20])
     row_bytes = struct.unpack(">I", data[20:24])[0]
     width, height = int(right) - int(left) + 1, int(bottom) - int(top) + 1
-    rows = bytearray()
-    for y in range(height):
-        row = data[32 + y * row_bytes: 32 + y * row_bytes + 4 * width]
-        rows += bytes(channel for x in range(width) for channel in row[4 * x: 4 * x + 3][::-1])
-    return width, height, bytes(rows)
+    picture = Image.frombytes("RGB", (width, height), data[32:], "raw", "BGRX", row_bytes)
+    return width, height, picture.tobytes()

@@ -30,6 +30,7 @@ need_pixbuf_loader() {
 	[ -n "${PIXBUF_QUERY_LOADERS:-}" ] || skip "the gdk-pixbuf loader is not built (HG_GDK_PIXBUF_LOADER)"
 }
 
+python -c "import PIL" 2> /dev/null || skip "no PIL for Debian's Python"
 prefix=$work/prefix
 cmake --install "$BUILD_DIR" --prefix "$prefix" > /dev/null
 update-mime-database "$prefix/share/mime" 2> /dev/null
@@ -90,7 +91,6 @@ case_eog() {
 	for tool in eog Xvfb import dbus-run-session; do
 		command -v "$tool" > /dev/null || skip "no $tool"
 	done
-	python -c "import PIL" 2> /dev/null || skip "no PIL for Debian's Python"
 	pixbuf_cache
 	# Four flat quarters, written as MAG by the add-on.
 	python -c "

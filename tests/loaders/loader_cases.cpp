@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -75,11 +76,15 @@ RgbImage addon_decoding(const std::vector<uint8>& file)
 	image.width = uint32(header.bounds.right - header.bounds.left + 1);
 	image.height = uint32(header.bounds.bottom - header.bounds.top + 1);
 	const uint8* pixels = out.Contents().data() + kBitmapHeaderSize;
-	image.rows.reserve(size_t(image.width) * image.height * 3);
+	image.rows.resize(size_t(image.width) * image.height * 3);
+	uint8* rgb = image.rows.data();
 	for (uint32 y = 0; y < image.height; y++) {
 		const uint8* pixel = pixels + size_t(y) * header.rowBytes;
-		for (uint32 x = 0; x < image.width; x++, pixel += 4)
-			image.rows.insert(image.rows.end(), {pixel[2], pixel[1], pixel[0]});
+		for (uint32 x = 0; x < image.width; x++, pixel += 4, rgb += 3) {
+			rgb[0] = pixel[2];
+			rgb[1] = pixel[1];
+			rgb[2] = pixel[0];
+		}
 	}
 	return image;
 }
@@ -87,12 +92,12 @@ RgbImage addon_decoding(const std::vector<uint8>& file)
 RgbImage packed_rgb(const uint8* pixels, size_t stride, uint32 width, uint32 height,
 	unsigned channels)
 {
-	RgbImage image{width, height, {}};
-	image.rows.reserve(size_t(width) * height * 3);
+	RgbImage image{width, height, std::vector<uint8>(size_t(width) * height * 3)};
+	uint8* rgb = image.rows.data();
 	for (uint32 y = 0; y < height; y++) {
 		const uint8* pixel = pixels + y * stride;
-		for (uint32 x = 0; x < width; x++, pixel += channels)
-			image.rows.insert(image.rows.end(), pixel, pixel + 3);
+		for (uint32 x = 0; x < width; x++, pixel += channels, rgb += 3)
+			std::memcpy(rgb, pixel, 3);
 	}
 	return image;
 }
