@@ -110,6 +110,8 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 		type = image_type_named(arguments.typeName);
 	if (arguments.fit != 0 && arguments.scale > 1)
 		return usage_error("--fit and --scale cannot be combined");
+	if (arguments.nullSeparated && arguments.listFile.empty())
+		return usage_error("--null goes with --files-from LIST");
 
 	if (!arguments.folder.empty()) {
 		for (const std::string& input : arguments.convertFiles) {
@@ -200,16 +202,16 @@ void add_limit_options(CLI::App* app, Arguments& arguments,
 	app->add_option("--max-pixels", arguments.limits.pixels,
 		"Refuse pictures of more than N pixels (default " + std::to_string(defaultPixels) + ", "
 			+ side + " x " + side + ")")
-		->type_name("N")->check(CLI::PositiveNumber);
+		->type_name("N")->check(whole_number_from(1));
 	app->add_option("--max-input", arguments.limits.heldBytes,
 		"Refuse input from a pipe or device longer than SIZE, such as 64M (default 1G)")
-		->type_name("SIZE")->transform(CLI::AsSizeValue(false));
+		->type_name("SIZE")->transform(byte_size());
 }
 
 int run(int argc, char** argv)
 {
 
-	CLI::App app{"Converts MAKI, MAG and PNG images with the system's translators.", "translate"};
+	CLI::App app{"Converts MAKI, MAG, PNG and netpbm images with the system's translators.", "translate"};
 	app.footer(kFooter);
 	app.require_subcommand(1);
 	app.fallthrough();
@@ -273,8 +275,10 @@ int run(int argc, char** argv)
 
 	CLI::App* thumbnail = app.add_subcommand("thumbnail",
 		"Write a PNG thumbnail of IN into the file OUT itself, as thumbnail services ask");
-	thumbnail->add_option("input", arguments.thumbnail.input, "The image")->required();
-	thumbnail->add_option("output", arguments.thumbnail.output, "The thumbnail file")->required();
+	thumbnail->add_option("input", arguments.thumbnail.input, "The image")
+		->type_name("IN")->required();
+	thumbnail->add_option("output", arguments.thumbnail.output, "The thumbnail file")
+		->type_name("OUT")->required();
 	thumbnail->add_option("-s,--size", arguments.thumbnail.size,
 		"Largest side of the thumbnail (default 128)")
 		->type_name("SIZE")->check(whole_number(1, 1 << 30));

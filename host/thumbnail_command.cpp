@@ -6,6 +6,7 @@
 // memory first, so a failure leaves OUT as it was.
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "commands.h"
@@ -18,7 +19,10 @@ std::optional<std::string> fill_in_place(const std::string& path, const std::vec
 	const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
 	if (fd < 0)
 		return "cannot open " + path + ": " + error_text(errno);
-	int error = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+	// A device or a pipe has nothing to truncate; it takes the PNG as it is.
+	struct stat status;
+	int error = ::fstat(fd, &status) != 0 ? errno
+		: !S_ISREG(status.st_mode) || ::ftruncate(fd, 0) == 0 ? 0 : errno;
 	for (size_t done = 0; error == 0 && done < data.size();) {
 		const ssize_t count = ::write(fd, data.data() + done, data.size() - done);
 		if (count < 0 && errno != EINTR)

@@ -1,8 +1,45 @@
 #include "usage_checks.h"
 
+#include <cctype>
+#include <optional>
 #include <strings.h>
 
 namespace {
+
+// The number that is the whole of text, in decimal digits alone (no sign,
+// no blank), or nothing, also for a number beyond 64 bits.
+std::optional<uint64_t> whole_number_in(const std::string& text)
+{
+	if (text.empty())
+		return std::nullopt;
+	uint64_t number = 0;
+	for (const char c : text) {
+		if (!std::isdigit(static_cast<unsigned char>(c)))
+			return std::nullopt;
+		const uint64_t digit = uint64_t(c - '0');
+		if (number > (UINT64_MAX - digit) / 10)
+			return std::nullopt;
+		number = number * 10 + digit;
+	}
+	return number;
+}
+
+// How far a unit of bytes shifts its number: none or B for bytes, K, M, G
+// and T for powers of 1024, with "i" and "B" after them or not, in either
+// case.
+std::optional<unsigned> unit_shift(std::string unit)
+{
+	for (char& c : unit)
+		c = char(std::tolower(static_cast<unsigned char>(c)));
+	if (unit.empty() || unit == "b")
+		return 0;
+	static const std::string kPrefixes = "kmgt";
+	const size_t prefix = kPrefixes.find(unit[0]);
+	const std::string rest = unit.substr(1);
+	if (prefix == std::string::npos || !(rest.empty() || rest == "b" || rest == "i" || rest == "ib"))
+		return std::nullopt;
+	return unsigned(10 * (prefix + 1));
+}
 
 std::vector<std::string> command_names(const CLI::App* app)
 {
@@ -17,8 +54,10 @@ std::string missing_command(const CLI::App* app)
 {
 	const std::vector<std::string> names = command_names(app);
 	for (const std::string& word : app->remaining()) {
-		if (word.empty() || word[0] == '-')
+		if (word.empty())
 			continue;
+		if (word[0] == '-')
+			return "unknown option " + word;
 		for (const std::string& name : names) {
 			if (name.compare(0, word.size(), word) == 0)
 				return word + " is not a command; did you mean " + name + "?";
@@ -41,17 +80,43 @@ std::string joined_words(const std::vector<std::string>& words, const char* last
 	return text;
 }
 
-CLI::Validator whole_number(unsigned low, unsigned high)
+CLI::Validator whole_number(uint64_t low, uint64_t high)
 {
 	return CLI::Validator(
 		[low, high](std::string& value) -> std::string {
-			char* end = nullptr;
-			errno = 0;
-			unsigned long number = value.empty() || value[0] == '-' ? 0
-				: std::strtoul(value.c_str(), &end, 10);
-			if (end == nullptr || *end != '\0' || errno != 0 || number < low || number > high)
+			const std::optional<uint64_t> number = whole_number_in(value);
+			if (!number || *number < low || *number > high)
 				return value + " is not a whole number from " + std::to_string(low) + " to "
 					+ std::to_string(high);
+			return std::string();
+		},
+		std::string());
+}
+
+CLI::Validator whole_number_from(uint64_t low)
+{
+	return CLI::Validator(
+		[low](std::string& value) -> std::string {
+			const std::optional<uint64_t> number = whole_number_in(value);
+			if (!number || *number < low)
+				return value + " is not a whole number of " + std::to_string(low) + " or more";
+			return std::string();
+		},
+		std::string());
+}
+
+CLI::Validator byte_size()
+{
+	return CLI::Validator(
+		[](std::string& value) -> std::string {
+			size_t digits = 0;
+			while (digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits])))
+				digits++;
+			const std::optional<uint64_t> number = whole_number_in(value.substr(0, digits));
+			const std::optional<unsigned> shift = unit_shift(value.substr(digits));
+			if (!number || !shift || *number == 0 || *number > (UINT64_MAX >> *shift))
+				return value + " is not a size such as 64M or 1G";
+			value = std::to_string(*number << *shift);
 			return std::string();
 		},
 		std::string());

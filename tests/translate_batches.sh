@@ -242,11 +242,18 @@ case_messages() {
 	convert a.mag ''|cannot tell the output type of ; name it .png, .mag, .ppm, .pam, .pnm or .bits, or give --type png, mag, ppm, pam, pnm or bits
 	convert --bogus a.mag b.png|unknown option --bogus
 	list extra|unexpected argument extra
+	--bogus convert a.mag b.png|unknown option --bogus
+	convert --max-pixels 0 a.mag b.png|--max-pixels: 0 is not a whole number of 1 or more
+	identify --max-pixels 99999999999999999999 a.mag|--max-pixels: 99999999999999999999 is not a whole number of 1 or more
+	convert --max-input -1 a.mag b.png|--max-input: -1 is not a size such as 64M or 1G
+	thumbnail --max-input 2X a.mag b.png|--max-input: 2X is not a size such as 64M or 1G
+	convert --null a.mag b.png|--null goes with --files-from LIST
 	convert --files-from list.txt a.mag b.png|--files-from needs -o FOLDER for the outputs
 	CASES
 	# The settings are shown under convert's help; the footer on output
 	# types and temporary files only there.
 	translate convert --help > convert.txt
+	! grep -q ":POSITIVE\|:SIZE" convert.txt || fail "convert --help shows the checks' own names"
 	for word in --aspect --colors --scale --files-from --null --skip-existing --report --quiet \
 		--verbose "temporary file"; do
 		grep -q -- "$word" convert.txt || fail "convert --help says nothing of $word"

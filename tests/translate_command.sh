@@ -479,6 +479,7 @@ case_mime_and_thumbnailer() {
 	need_corpus
 	exec=${exec//%s/128}
 	exec=${exec//%i/$CORPUS_DIR/made/wizard_256.mag}
+	local into_pipe=${exec//%o//dev/stdout}
 	exec=${exec//%o/$work/thumbnail}
 	# The service makes the file and reads the thumbnail through its own
 	# descriptor, so the file must be filled, not replaced.
@@ -490,6 +491,9 @@ case_mime_and_thumbnailer() {
 	cat <&3 > through_descriptor
 	exec 3<&-
 	cmp -s thumbnail through_descriptor || fail "the thumbnail is not in the file the service holds"
+	# Into a pipe, which has nothing to truncate, the same PNG.
+	eval "$into_pipe" | cat > piped
+	cmp -s thumbnail piped || fail "the thumbnail into a pipe differs"
 	# A failed thumbnail leaves the file as it was.
 	echo "not an image" > broken.mag
 	if translate thumbnail --size 128 broken.mag thumbnail 2> /dev/null; then
