@@ -21,8 +21,9 @@ def blurred_psnr(original, reduced):
     a = Image.open(original).convert("RGB").filter(ImageFilter.GaussianBlur(1))
     b = Image.open(reduced).convert("RGB").filter(ImageFilter.GaussianBlur(1))
     difference = ImageChops.difference(a, b)
-    squares = ImageStat.Stat(difference.point(lambda v: v * v)).mean
-    mse = sum(squares) / 3
+    # From the histogram, in full: squares taken through point() would be
+    # clipped to 255, as every 8-bit band is.
+    mse = sum(rms * rms for rms in ImageStat.Stat(difference).rms) / 3
     return float("inf") if mse == 0 else 10 * math.log10(255 * 255 / mse)
 
 
