@@ -7,6 +7,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,23 @@ TEST(GdkPixbufLoader, EveryPictureByContentAsTheAddOnDecodesIt)
 			expect_same(pixels_of(pieces.pixbuf), expected);
 		}
 	}
+}
+
+// File choosers and thumbnailers ask for a size; gdk-pixbuf scales what
+// the loader decodes.
+TEST(GdkPixbufLoader, LoadsAtTheSizeAsked)
+{
+	const std::vector<LoaderCase> pictures = every_picture();
+	const LoaderCase& picture = pictures.front();
+	const RgbImage full = addon_decoding(picture.file);
+	const std::string path = file_without_extension(picture.name, picture.file);
+	GError* error = nullptr;
+	GdkPixbuf* scaled = gdk_pixbuf_new_from_file_at_size(path.c_str(), 64, 64, &error);
+	ASSERT_NE(scaled, nullptr) << error->message;
+	const uint32 longest = std::max(full.width, full.height);
+	EXPECT_EQ(uint32(std::max(gdk_pixbuf_get_width(scaled), gdk_pixbuf_get_height(scaled))),
+		std::min(longest, 64u));
+	g_object_unref(scaled);
 }
 
 // The loader says it may be used on many threads at once.
