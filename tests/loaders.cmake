@@ -16,9 +16,20 @@ add_custom_command(OUTPUT ${HG_TEST_SHARE}/mime/mime.cache
 	COMMENT "Making the tests' MIME database")
 add_custom_target(hg_test_mime ALL DEPENDS ${HG_TEST_SHARE}/mime/mime.cache)
 
+# clang 14's leak checker takes a dynamic thread-local block that starts
+# 16 bytes into a page for one of the C library's own and reads a size
+# from before it, then crashes at exit. The add-on's two buffer slots, as
+# the loaders load it, are such a block whenever the allocator happens to
+# place them there; loaded with the suite's program, they lie in the
+# initial thread-local block instead, which the checker reads right.
+set(HG_EARLY_ADDON "")
+if(HG_SANITIZE)
+	set(HG_EARLY_ADDON "-Wl,--no-as-needed,$<TARGET_FILE:Halvorengraphe>,--as-needed")
+endif()
+
 function(hg_loader_suite name source)
 	add_executable(${name} ${source})
-	target_link_libraries(${name} PRIVATE hg_loader_cases GTest::gtest_main ${ARGN})
+	target_link_libraries(${name} PRIVATE hg_loader_cases GTest::gtest_main ${ARGN} ${HG_EARLY_ADDON})
 	add_dependencies(${name} Halvorengraphe hg_test_mime)
 endfunction()
 
