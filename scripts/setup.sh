@@ -20,7 +20,7 @@ test_packages=(
 	xvfb xdotool x11-utils imagemagick
 	desktop-file-utils parallel rsync strace
 	python3-pil pngcheck netpbm pngquant
-	tumbler dbus libglib2.0-bin python3-gi eog
+	tumbler dbus libglib2.0-bin python3-gi python3-pyqt5 eog
 )
 
 packages=("${build_packages[@]}")
