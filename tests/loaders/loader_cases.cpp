@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
 #include "kits/support/position_io.h"
 #include "kits/translation/bitmap_header.h"
@@ -113,11 +114,11 @@ std::vector<BrokenCase> broken_pictures()
 	cases.push_back({"MAG cut in the pixels", {whole.begin(), whole.end() - 5}, Claim::kOrdinary});
 	cases.push_back({"MAG of the signature alone", {whole.begin(), whole.begin() + 8}, Claim::kOrdinary});
 	std::vector<uint8> beyond = whole;
-	store_le32(beyond.data() + mag.header + 24, 1u << 30);  // the pixels far beyond the end
+	store_le32(beyond.data() + mag.header + kMAGPixelOffsetField, 1u << 30);  // the pixels far beyond the end
 	cases.push_back({"MAG whose pixels lie beyond the end", beyond, Claim::kOrdinary});
 	std::vector<uint8> reversed = whole;
-	store_le16(reversed.data() + mag.header + 8, 0);   // last column before the first
-	store_le16(reversed.data() + mag.header + 4, 40);
+	store_le16(reversed.data() + mag.header + kMAGXEndField, 0);   // last column before the first
+	store_le16(reversed.data() + mag.header + kMAGXStartField, 40);
 	cases.push_back({"MAG whose columns end before they start", reversed, Claim::kOrdinary});
 
 	MAKILayoutOffsets maki;
@@ -129,8 +130,8 @@ std::vector<BrokenCase> broken_pictures()
 		options.colours256 = colours256;
 		MAGLayoutOffsets parts;
 		std::vector<uint8> huge = encode_mag(picture, options, &parts);
-		store_le16(huge.data() + parts.header + 8, 65535);
-		store_le16(huge.data() + parts.header + 10, 65535);
+		store_le16(huge.data() + parts.header + kMAGXEndField, 65535);
+		store_le16(huge.data() + parts.header + kMAGYEndField, 65535);
 		cases.push_back({colours256 ? "MAG of 256 colours claiming 65535 x 65535"
 			: "MAG of 16 colours claiming 65535 x 65535", huge, Claim::kBeyondTheAddOn});
 	}
@@ -138,19 +139,19 @@ std::vector<BrokenCase> broken_pictures()
 	// many rows need, though the file ends soon after.
 	std::vector<uint8> large = encode_mag(picture, {}, &mag);
 	uint8* header = large.data() + mag.header;
-	store_le16(header + 8, 29999);
-	store_le16(header + 10, 29999);
+	store_le16(header + kMAGXEndField, 29999);
+	store_le16(header + kMAGYEndField, 29999);
 	const uint32 flagAEnd = mag.flagAOffset + 30000u * 30000u / 64;
-	for (size_t field : {16, 24})
+	for (size_t field : {kMAGFlagBOffsetField, kMAGPixelOffsetField})
 		store_le32(header + field, flagAEnd);
-	for (size_t field : {20, 28})
+	for (size_t field : {kMAGFlagBSizeField, kMAGPixelSizeField})
 		store_le32(header + field, 0);
 	cases.push_back({"MAG claiming 30000 x 30000", large, Claim::kBeyondTheCeiling});
 
 	for (uint16 last : {uint16(65535), uint16(30000)}) {
 		std::vector<uint8> huge = makiFile;
-		store_be16(huge.data() + maki.header + 12, last);
-		store_be16(huge.data() + maki.header + 14, last);
+		store_be16(huge.data() + maki.header + kMAKIXEndField, last);
+		store_be16(huge.data() + maki.header + kMAKIYEndField, last);
 		cases.push_back({"MAKI claiming " + std::to_string(last) + " x " + std::to_string(last),
 			huge, last == 65535 ? Claim::kBeyondTheAddOn : Claim::kBeyondTheCeiling});
 	}
