@@ -48,8 +48,10 @@ PictureProbe probe(QIODevice* device)
 	const TranslatorRoster* roster = roster_or_warning();
 	if (roster == nullptr)
 		return {};
-	// The headers are at the front, after a comment of any length.
-	const QByteArray head = device->peek(device->isSequential() ? 65536 : device->size());
+	// The headers are at the front, after the comment; a comment longer
+	// than this leaves the size to be learnt by reading.
+	constexpr qint64 kHeadLimit = 1 << 20;
+	const QByteArray head = device->peek(kHeadLimit);
 	return probe_picture(*roster, reinterpret_cast<const uint8*>(head.constData()),
 		size_t(head.size()));
 }
