@@ -82,9 +82,13 @@ TranslatorLoad load_translators(TranslatorRoster& roster)
 		for (const std::string& name : add_on_files(folder)) {
 			if (!loaded.insert(name).second)
 				continue;
+			const std::string path = folder + "/" + name;
 			std::string error;
-			if (roster.AddTranslator(folder + "/" + name, &error) != B_OK)
-				load.problems.push_back(folder + "/" + name + ": " + error);
+			if (roster.AddTranslator(path, &error) == B_OK)
+				continue;
+			// The loader's own message mostly starts with the path already.
+			const std::string named = path + ": ";
+			load.problems.push_back(error.compare(0, named.size(), named) == 0 ? error : named + error);
 		}
 	}
 	return load;

@@ -420,6 +420,7 @@ case_identify_and_list() {
 		"$CORPUS_DIR/mag/lsp_title.mag" x.png 2> none.txt
 	[ "$(tail -n 1 none.txt)" = "translate: no translator could be loaded from $work/empty" ] \
 		&& [ "$(wc -l < none.txt)" -eq 2 ] && grep -q "^translate: $work/empty/broken.so: " none.txt \
+		&& ! grep -q "broken.so: .*broken.so" none.txt \
 		|| fail "convert without translators: $(cat none.txt)"
 }
 
