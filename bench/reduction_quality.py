@@ -1,30 +1,31 @@
 #!/usr/bin/python3
 """How close a reduced picture stays to its original, as an eye sees it:
-the PSNR of both after a Gaussian blur of radius 1, which judges a
-dithered picture by the colours it mixes rather than by its single pixels.
+the PSNR of both after a Gaussian blur of radius (standard deviation) 1,
+ImageMagick's exact one at 16 bits a channel, which judges a dithered
+picture by the colours it mixes rather than by its single pixels.
 For each picture and colour count it compares the MAG file that translate
 writes (read back) with ImageMagick's Floyd-Steinberg reduction and with
 pngquant, and prints a Markdown table.
 
     bench/reduction_quality.py TRANSLATE PICTURE... [-- TRANSLATE-OPTIONS]
 """
-import math
 import os
 import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageChops, ImageFilter, ImageStat
-
 
 def blurred_psnr(original, reduced):
-    a = Image.open(original).convert("RGB").filter(ImageFilter.GaussianBlur(1))
-    b = Image.open(reduced).convert("RGB").filter(ImageFilter.GaussianBlur(1))
-    difference = ImageChops.difference(a, b)
-    # From the histogram, in full: squares taken through point() would be
-    # clipped to 255, as every 8-bit band is.
-    mse = sum(rms * rms for rms in ImageStat.Stat(difference).rms) / 3
-    return float("inf") if mse == 0 else 10 * math.log10(255 * 255 / mse)
+    with tempfile.TemporaryDirectory() as work:
+        blurred = []
+        for i, picture in enumerate((original, reduced)):
+            blurred.append(os.path.join(work, "%d.png" % i))
+            subprocess.run(["convert", picture, "-alpha", "off", "-depth", "16",
+                "-gaussian-blur", "0x1", blurred[-1]], check=True)
+        result = subprocess.run(["compare", "-metric", "PSNR", *blurred, "null:"],
+            capture_output=True, text=True)
+    text = result.stderr.split()[0]
+    return float("inf") if text == "inf" else float(text)
 
 
 def main():

@@ -3,19 +3,32 @@
 
 #include <dlfcn.h>
 #include <libimagequant.h>
+#include <iterator>
 #include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "../kits/support/try.h"
+#include "blurred_error.h"
 #include "channel_levels.h"
 
 namespace {
 
-// How hard the library looks for a palette, 1 (slowest) to 10. From 6 on,
-// on one thread, it dithers every pixel with the whole error instead of
-// sparing edges and noise, which keeps more of a photograph's shades;
-// slower settings cost time and gain nothing that the eye sees.
-constexpr int kSpeed = 6;
+// The library's ways of choosing a palette that are tried on every
+// picture, the one whose result looks nearest the picture kept, as no one
+// way serves every picture. Speed runs from 1 (slowest) to 10: at 4 the
+// library looks hard and dithers less at edges and in noise, which keeps
+// drawn pictures clean; from 6 on, on one thread, it dithers every pixel
+// with its whole error, which keeps more of a photograph's shades. The
+// gamma is undone before colours are weighed: the screen's (0.45) favours
+// dark shades, one nearer 1 keeps more of a photograph's light ones.
+struct Way {
+	int speed;
+	double gamma;
+};
+constexpr Way kWays[] = {{4, 0.45455}, {6, 0.7}};
 // The library puts each channel of its palette on 16 levels at most
 // coarse, the levels 17 × k.
 constexpr uint32 kFewestBits = 4;
@@ -66,21 +79,22 @@ void read_row(liq_color out[], int row, int width, void* data)
 			source.shrunk[pixel[0]], 255};
 }
 
-}  // namespace
+// One palette and the picture mapped to it.
+struct Candidate {
+	std::vector<uint8> indices;
+	uint8 palette[256][3];
+	double error = 0;
+};
 
-bool adaptive_palette_built()
-{
-	return true;
-}
-
-status_t reduce_with_palette(const PixelRows& rows, const ReductionChoice& choice)
+status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const Way& way,
+	Candidate* candidate)
 {
 	quantise_on_one_thread();
 	Liq<liq_attr> attr(liq_attr_create());
 	if (!attr)
 		return B_NO_MEMORY;
 	HG_TRY(status_of(liq_set_max_colors(attr.get(), int(choice.colours))));
-	HG_TRY(status_of(liq_set_speed(attr.get(), kSpeed)));
+	HG_TRY(status_of(liq_set_speed(attr.get(), way.speed)));
 
 	Source source{rows, {}};
 	const bool fewLevels = choice.channelBits <= kFewestBits;
@@ -91,7 +105,7 @@ status_t reduce_with_palette(const PixelRows& rows, const ReductionChoice& choic
 		HG_TRY(status_of(liq_set_min_posterization(attr.get(), int(8 - kFewestBits))));
 
 	Liq<liq_image> image(liq_image_create_custom(attr.get(), read_row, &source,
-		int(rows.width), int(rows.height), 0));
+		int(rows.width), int(rows.height), way.gamma));
 	if (!image)
 		return B_NO_MEMORY;
 	liq_result* made = nullptr;
@@ -99,25 +113,66 @@ status_t reduce_with_palette(const PixelRows& rows, const ReductionChoice& choic
 	Liq<liq_result> result(made);
 	HG_TRY(status_of(liq_set_dithering_level(result.get(), choice.dither ? 1.0f : 0.0f)));
 
-	std::vector<uint8> indices(size_t(rows.width) * rows.height);
+	try {
+		candidate->indices.resize(size_t(rows.width) * rows.height);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
 	std::vector<uint8*> indexRows(rows.height);
 	for (uint32 y = 0; y < rows.height; y++)
-		indexRows[y] = indices.data() + size_t(y) * rows.width;
+		indexRows[y] = candidate->indices.data() + size_t(y) * rows.width;
 	HG_TRY(status_of(liq_write_remapped_image_rows(result.get(), image.get(), indexRows.data())));
 
 	// Back from the library's levels to the wanted ones.
 	const liq_palette* palette = liq_get_palette(result.get());
-	uint8 entries[256][3];
 	for (unsigned i = 0; i < palette->count; i++) {
 		const liq_color& colour = palette->entries[i];
 		const uint8 channels[3] = {colour.b, colour.g, colour.r};
 		for (int c = 0; c < 3; c++)
-			entries[i][c] = fewLevels ? uint8((channels[c] / 17 * 255 + top / 2) / top) : channels[c];
+			candidate->palette[i][c] = fewLevels
+				? uint8((channels[c] / 17 * 255 + top / 2) / top) : channels[c];
 	}
+	candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
+	return B_OK;
+}
+
+}  // namespace
+
+bool adaptive_palette_built()
+{
+	return true;
+}
+
+status_t reduce_with_palette(const PixelRows& rows, const ReductionChoice& choice)
+{
+	// The tries run side by side, each on one thread of its own.
+	constexpr size_t kCount = std::size(kWays);
+	Candidate candidates[kCount];
+	status_t statuses[kCount];
+	std::vector<std::thread> others;
+	for (size_t i = 1; i < kCount; i++) {
+		auto work = [&, i] { statuses[i] = reduce_once(rows, choice, kWays[i], &candidates[i]); };
+		try {
+			others.emplace_back(work);
+		} catch (const std::system_error&) {
+			work();  // no thread to be had: one after the other
+		}
+	}
+	statuses[0] = reduce_once(rows, choice, kWays[0], &candidates[0]);
+	for (std::thread& other : others)
+		other.join();
+	const Candidate* kept = &candidates[0];
+	for (size_t i = 0; i < kCount; i++) {
+		HG_TRY(statuses[i]);
+		if (candidates[i].error < kept->error)
+			kept = &candidates[i];
+	}
+
 	for (uint32 y = 0; y < rows.height; y++) {
 		uint8* pixel = rows.Row(y);
+		const uint8* index = kept->indices.data() + size_t(y) * rows.width;
 		for (uint32 x = 0; x < rows.width; x++, pixel += 4) {
-			const uint8* entry = entries[indexRows[y][x]];
+			const uint8* entry = kept->palette[index[x]];
 			pixel[0] = entry[0];
 			pixel[1] = entry[1];
 			pixel[2] = entry[2];

@@ -1,0 +1,60 @@
+#include "blurred_error.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A Gaussian of radius (standard deviation) 1 over 7 taps, normalised.
+constexpr int kReach = 3;
+constexpr float kWeights[2 * kReach + 1] = {0.004433f, 0.054006f, 0.242036f, 0.399050f,
+	0.242036f, 0.054006f, 0.004433f};
+
+uint32 clamped(int64 at, uint32 size)
+{
+	return uint32(std::clamp<int64>(at, 0, int64(size) - 1));
+}
+
+}  // namespace
+
+double blurred_error(const PixelRows& original, const uint8* indices, const uint8 (*palette)[3])
+{
+	// The blur is linear: the blurred difference is the difference of the
+	// blurred pictures. Rows are blurred across as they are needed and kept
+	// in a ring of as many as the blur reaches down.
+	const uint32 width = original.width;
+	const uint32 height = original.height;
+	std::vector<float> difference(width);
+	std::vector<float> ring(size_t(2 * kReach + 1) * width * 3);
+	auto across = [&](uint32 y, float* out) {
+		const uint8* pixel = original.Row(y);
+		const uint8* index = indices + size_t(y) * width;
+		for (int channel = 0; channel < 3; channel++) {
+			for (uint32 x = 0; x < width; x++)
+				difference[x] = float(palette[index[x]][channel]) - float(pixel[4 * x + channel]);
+			float* row = out + size_t(channel) * width;
+			for (uint32 x = 0; x < width; x++) {
+				float sum = 0;
+				for (int k = -kReach; k <= kReach; k++)
+					sum += kWeights[k + kReach] * difference[clamped(int64(x) + k, width)];
+				row[x] = sum;
+			}
+		}
+	};
+	auto slot = [&](int64 y) { return ring.data() + size_t(y % (2 * kReach + 1)) * width * 3; };
+
+	for (int64 y = 0; y < kReach && y < height; y++)
+		across(uint32(y), slot(y));
+	double total = 0;
+	for (uint32 y = 0; y < height; y++) {
+		if (int64(y) + kReach < height)
+			across(y + kReach, slot(int64(y) + kReach));
+		for (size_t x = 0; x < size_t(width) * 3; x++) {
+			float sum = 0;
+			for (int k = -kReach; k <= kReach; k++)
+				sum += kWeights[k + kReach] * slot(clamped(int64(y) + k, height))[x];
+			total += double(sum) * sum;
+		}
+	}
+	return total;
+}
