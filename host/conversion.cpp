@@ -14,6 +14,7 @@
 #include "scale.h"
 #include "record_message.h"
 #include "stage_chain.h"
+#include "stream_pipe.h"
 #include "stored_size.h"
 
 std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
@@ -69,27 +70,30 @@ std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& 
 	return std::string("the header is malformed");
 }
 
-// A bitmap stream is large and made a row at a time: written out in
-// large pieces on a thread of its own, the system's writing goes on while
-// the next rows are made, in a few calls instead of one for every row.
-// The output learns its size from the header, as the translator that made
+// A bitmap stream is large and made a row at a time: written out on a
+// thread of its own, straight from the pipe that brings it and in large
+// pieces, the system's writing goes on while the next rows are made. The
+// output learns its size from the header, as the translator that made
 // the stream would have told it.
 std::optional<std::string> write_out(WatchedStream& in, WatchedStream& out)
 {
-	std::vector<uint8> piece(size_t(1) << 20);
-	ssize_t count = in.Read(piece.data(), kBitmapHeaderSize);
-	if (count == ssize_t(kBitmapHeaderSize)) {
-		const TranslatorBitmap header = bitmap_header_from_bytes(piece.data());
-		status_t status = set_output_size(&out, kBitmapHeaderSize + uint64(header.dataSize));
+	uint8 header[kBitmapHeaderSize];
+	const ssize_t count = in.Read(header, sizeof header);
+	if (count == ssize_t(sizeof header)) {
+		const TranslatorBitmap bitmap = bitmap_header_from_bytes(header);
+		status_t status = set_output_size(&out, kBitmapHeaderSize + uint64(bitmap.dataSize));
 		if (status != B_OK)
 			return writing_reason(status, out, "bitmap stream");
 	}
-	while (count > 0) {
-		status_t status = write_exactly(&out, piece.data(), size_t(count));
-		if (status != B_OK)
-			return writing_reason(status, out, "bitmap stream");
-		count = in.Read(piece.data(), piece.size());
+	status_t status = count > 0 ? write_exactly(&out, header, size_t(count)) : B_OK;
+	if (status == B_OK && count == ssize_t(sizeof header)) {
+		if (auto* pipe = dynamic_cast<StreamPipe::Reader*>(&in.Inner()))
+			status = pipe->WriteRestTo(&out);
+		else
+			status = copy_rest(&in, &out);
 	}
+	if (status != B_OK)
+		return writing_reason(status, out, "bitmap stream");
 	return std::nullopt;
 }
 

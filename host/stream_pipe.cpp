@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../kits/support/stream_io.h"
+
 namespace {
 
 // Identification reads a header or two; this is far more.
@@ -34,12 +36,51 @@ bool StreamPipe::RefusedWrites() const
 	return fRefused;
 }
 
+// Each side waits for a good share of the ring rather than for a byte, so
+// that a fast side does not wake for every row; and copies outside the
+// lock, into or out of the part of the ring the other side leaves alone.
+size_t StreamPipe::WaitForRoom(std::unique_lock<std::mutex>& lock, size_t wanted)
+{
+	if (fCount == fRing.size() && !fReadingClosed) {
+		fWriterWants = std::min(wanted, fRing.size() / 4 + 1);
+		fSpace.wait(lock, [&] { return fReadingClosed || fRing.size() - fCount >= fWriterWants; });
+		fWriterWants = 0;
+	}
+	const size_t end = (fStart + fCount) % fRing.size();
+	return std::min({wanted, fRing.size() - fCount, fRing.size() - end});
+}
+
+size_t StreamPipe::WaitForData(std::unique_lock<std::mutex>& lock, size_t wanted)
+{
+	if (fCount == 0 && !fWritingClosed) {
+		fReaderWants = std::min(wanted, fRing.size() / 4 + 1);
+		fData.wait(lock, [&] { return fWritingClosed || fCount >= fReaderWants; });
+		fReaderWants = 0;
+	}
+	return std::min({wanted, fCount, fRing.size() - fStart});
+}
+
+void StreamPipe::Added(size_t size)
+{
+	fCount += size;
+	if (fReaderWants != 0 && fCount >= fReaderWants)
+		fData.notify_one();
+}
+
+void StreamPipe::Removed(size_t size)
+{
+	fStart = (fStart + size) % fRing.size();
+	fCount -= size;
+	if (fWriterWants != 0 && fRing.size() - fCount >= fWriterWants)
+		fSpace.notify_one();
+}
+
 ssize_t StreamPipe::Put(const uint8* bytes, size_t size)
 {
 	std::unique_lock lock(fLock);
 	size_t done = 0;
 	while (done < size) {
-		fSpace.wait(lock, [this] { return fReadingClosed || fCount < fRing.size(); });
+		const size_t piece = WaitForRoom(lock, size - done);
 		if (fReadingClosed) {
 			if (fReaderFailed) {
 				fRefused = true;
@@ -47,13 +88,13 @@ ssize_t StreamPipe::Put(const uint8* bytes, size_t size)
 			}
 			break;
 		}
-		const size_t end = (fStart + fCount) % fRing.size();
-		const size_t room = std::min(fRing.size() - fCount, fRing.size() - end);
-		const size_t piece = std::min(room, size - done);
-		std::memcpy(fRing.data() + end, bytes + done, piece);
-		fCount += piece;
+		uint8* end = fRing.data() + (fStart + fCount) % fRing.size();
+		lock.unlock();
+		std::memcpy(end, bytes + done, piece);
+		lock.lock();
 		done += piece;
-		fData.notify_one();
+		if (!fReadingClosed)
+			Added(piece);
 	}
 	fWritten += size;
 	return ssize_t(size);
@@ -64,17 +105,35 @@ size_t StreamPipe::Take(uint8* bytes, size_t size)
 	std::unique_lock lock(fLock);
 	size_t done = 0;
 	while (done < size) {
-		fData.wait(lock, [this] { return fWritingClosed || fCount > 0; });
-		if (fCount == 0)
+		const size_t piece = WaitForData(lock, size - done);
+		if (piece == 0)
 			break;
-		const size_t piece = std::min({size - done, fCount, fRing.size() - fStart});
-		std::memcpy(bytes + done, fRing.data() + fStart, piece);
-		fStart = (fStart + piece) % fRing.size();
-		fCount -= piece;
+		const uint8* start = fRing.data() + fStart;
+		lock.unlock();
+		std::memcpy(bytes + done, start, piece);
+		lock.lock();
 		done += piece;
-		fSpace.notify_one();
+		Removed(piece);
 	}
 	return done;
+}
+
+status_t StreamPipe::Drain(BPositionIO* out, uint64* drained)
+{
+	std::unique_lock lock(fLock);
+	for (;;) {
+		const size_t piece = WaitForData(lock, fRing.size());
+		if (piece == 0)
+			return B_OK;
+		const uint8* start = fRing.data() + fStart;
+		lock.unlock();
+		status_t status = write_exactly(out, start, piece);
+		lock.lock();
+		if (status != B_OK)
+			return status;
+		*drained += piece;
+		Removed(piece);
+	}
 }
 
 ssize_t StreamPipe::Writer::Write(const void* buffer, size_t size)
@@ -122,4 +181,20 @@ off_t StreamPipe::Reader::Seek(off_t position, int whence)
 		return B_NOT_ALLOWED;
 	fPosition = uint64(position);
 	return position;
+}
+
+status_t StreamPipe::Reader::WriteRestTo(BPositionIO* out)
+{
+	// What was kept for going back is already delivered; nothing is left
+	// to go back to after this.
+	if (fPosition < fDelivered) {
+		status_t status = write_exactly(out, fKept.data() + fPosition, size_t(fDelivered - fPosition));
+		if (status != B_OK)
+			return status;
+	}
+	fKeeping = false;
+	std::vector<uint8>().swap(fKept);
+	status_t status = fPipe.Drain(out, &fDelivered);
+	fPosition = fDelivered;
+	return status;
 }

@@ -21,8 +21,9 @@ public:
 	StreamPipe(const StreamPipe&) = delete;
 	StreamPipe& operator=(const StreamPipe&) = delete;
 
+	class Reader;
 	BPositionIO& WritingEnd() { return fWriter; }
-	BPositionIO& ReadingEnd() { return fReader; }
+	Reader& ReadingEnd() { return fReader; }
 
 	// The writer has written all it will: the reader sees the end of the
 	// data once it has read what is left.
@@ -50,10 +51,14 @@ private:
 		StreamPipe& fPipe;
 	};
 
+public:
 	class Reader : public BPositionIO {
 	public:
 		explicit Reader(StreamPipe& pipe) : fPipe(pipe) {}
 		ssize_t Read(void* buffer, size_t size) override;
+		// Writes everything from here to the end of the data to out,
+		// straight from the pipe's memory, without a copy on the way.
+		status_t WriteRestTo(BPositionIO* out);
 		ssize_t Write(const void*, size_t) override { return B_NOT_ALLOWED; }
 		// Only back into the kept first bytes, or to where it stands.
 		off_t Seek(off_t position, int whence) override;
@@ -68,8 +73,16 @@ private:
 		uint64 fPosition = 0;      // at most fDelivered; below it, inside fKept
 	};
 
+private:
 	ssize_t Put(const uint8* bytes, size_t size);
 	size_t Take(uint8* bytes, size_t size);
+	status_t Drain(BPositionIO* out, uint64* drained);
+	// Under the lock: how much may be written, or read, in one piece now,
+	// after waiting while there is no room, or no data.
+	size_t WaitForRoom(std::unique_lock<std::mutex>& lock, size_t wanted);
+	size_t WaitForData(std::unique_lock<std::mutex>& lock, size_t wanted);
+	void Added(size_t size);
+	void Removed(size_t size);
 
 	mutable std::mutex fLock;
 	std::condition_variable fSpace;  // the writer waits for room
@@ -81,6 +94,8 @@ private:
 	bool fReadingClosed = false;
 	bool fReaderFailed = false;
 	bool fRefused = false;
+	size_t fReaderWants = 0;  // what a waiting reader waits for
+	size_t fWriterWants = 0;  // the room a waiting writer waits for
 	uint64 fWritten = 0;
 	Writer fWriter{*this};
 	Reader fReader{*this};

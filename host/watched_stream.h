@@ -28,6 +28,7 @@ public:
 	// gave no system reason.
 	int Errno() const { return fErrno; }
 	uint64 BytesWritten() const { return fBytesWritten; }
+	BPositionIO& Inner() const { return *fInner; }
 
 private:
 	void NoteFailure(int error);

@@ -133,4 +133,31 @@ TEST(StreamPipe, GoesBackOnlyIntoTheFirstBytes)
 	writer.join();
 }
 
+TEST(StreamPipe, WritesTheRestStraightFromItsMemory)
+{
+	StreamPipe pipe(1000);
+	constexpr size_t kSize = 123457;
+	std::thread writer([&pipe] {
+		for (size_t done = 0; done < kSize; done += 777) {
+			uint8 piece[777];
+			const size_t count = std::min<size_t>(sizeof piece, kSize - done);
+			for (size_t i = 0; i < count; i++)
+				piece[i] = pattern_byte(done + i);
+			pipe.WritingEnd().Write(piece, count);
+		}
+		pipe.CloseWriting();
+	});
+	StreamPipe::Reader& reader = pipe.ReadingEnd();
+	uint8 head[32];
+	ASSERT_EQ(reader.Read(head, sizeof head), ssize_t(sizeof head));
+	ASSERT_EQ(reader.Seek(10, SEEK_SET), 10);
+	MemoryIO rest;
+	ASSERT_EQ(reader.WriteRestTo(&rest), B_OK);
+	writer.join();
+	ASSERT_EQ(rest.Contents().size(), kSize - 10) << "from where the reader stood";
+	for (size_t i = 0; i < rest.Contents().size(); i++)
+		ASSERT_EQ(rest.Contents()[i], pattern_byte(10 + i)) << i;
+	EXPECT_EQ(reader.Position(), off_t(kSize));
+}
+
 }  // namespace
