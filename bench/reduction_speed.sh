@@ -7,13 +7,15 @@
 # on every core, as it does by default, and on one thread, as translate
 # reduces a picture (a batch runs one picture per core instead).
 #
-#   bench/reduction_speed.sh [BUILD_DIR [RUNS]]
+#   bench/reduction_speed.sh [BUILD_DIR [RUNS [SIZES]]]
 #
 # BUILD_DIR holds hg_bench and translate (default build/bench). Prints the
-# best of RUNS wall times of each and their ratio.
+# best of RUNS wall times of each and their ratio, for each of SIZES
+# (default "640x400 4096x4096").
 set -euo pipefail
 build=$(cd "${1:-build/bench}" && pwd)
 runs=${2:-5}
+sizes=${3:-640x400 4096x4096}
 command -v pngquant > /dev/null || { echo "reduction speed: no pngquant" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/hg-reduction.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +36,7 @@ best_of() {
 }
 
 printf '%-10s %10s %10s %7s %12s %7s\n' size translate pngquant ratio "one thread" ratio
-for size in 640x400 4096x4096; do
+for size in $sizes; do
 	photo=$work/photo-$size.png
 	"$build/translate" convert "$work/photo-full-$size.bits" "$photo"
 	ours=$(best_of "$build/translate" --colors 16 convert -q "$photo" "$work/out.mag")
