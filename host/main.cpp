@@ -152,6 +152,8 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 	const std::string& output = arguments.convertFiles[1];
 	if (output != "-" && names_folder(output))
 		return usage_error(output + " is a folder; to convert into it, use -o " + output);
+	if (!type && output == "-")
+		return usage_error("standard output needs --type " + image_type_choices());
 	if (!type)
 		type = image_type_of_path(output);
 	if (!type)

@@ -248,6 +248,7 @@ case_messages() {
 	convert --max-input -1 a.mag b.png|--max-input: -1 is not a size such as 64M or 1G
 	thumbnail --max-input 2X a.mag b.png|--max-input: 2X is not a size such as 64M or 1G
 	convert --null a.mag b.png|--null goes with --files-from LIST
+	convert a.mag -|standard output needs --type png, mag, ppm, pam, pnm or bits
 	convert --files-from list.txt a.mag b.png|--files-from needs -o FOLDER for the outputs
 	CASES
 	# The settings are shown under convert's help; the footer on output
