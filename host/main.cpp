@@ -110,6 +110,9 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 		type = image_type_named(arguments.typeName);
 	if (arguments.fit != 0 && arguments.scale > 1)
 		return usage_error("--fit and --scale cannot be combined");
+	if (arguments.palette == "fixed" && arguments.channelBits != 8)
+		return usage_error("--channel-bits needs the adaptive palette; the fixed one is the "
+			"translator's own");
 	if (arguments.nullSeparated && arguments.listFile.empty())
 		return usage_error("--null goes with --files-from LIST");
 

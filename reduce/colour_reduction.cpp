@@ -27,14 +27,16 @@ status_t reduce_colours(const PixelRows& rows, const ReductionChoice& choice,
 {
 	outcome->coloursBefore = count_colours(rows);
 	outcome->coloursAfter = outcome->coloursBefore;
-	const bool onLevels = choice.channelBits >= 8;
-	if (outcome->coloursBefore <= choice.colours) {
-		if (onLevels)
+	const bool fits = outcome->coloursBefore <= choice.colours;
+	if (!choice.adaptive || (!fits && !adaptive_palette_built())) {
+		if (!fits)
+			outcome->coloursAfter = 0;
+		return B_OK;
+	}
+	if (fits) {
+		if (choice.channelBits >= 8)
 			return B_OK;
 		round_to_levels(rows, choice.channelBits);
-	} else if (!choice.adaptive || !adaptive_palette_built()) {
-		outcome->coloursAfter = 0;
-		return B_OK;
 	} else {
 		HG_TRY(reduce_with_palette(rows, choice));
 	}

@@ -9,7 +9,7 @@
 
 struct ReductionChoice {
 	uint32 colours = 256;   // the most the file holds, 2 to 256
-	bool adaptive = true;   // false: the picture stays as it is, for the writer's own palette
+	bool adaptive = true;   // false: the picture stays as it is (colours only counted)
 	bool dither = true;     // Floyd–Steinberg; otherwise each pixel takes the nearest entry
 	// 8 keeps every colour; fewer puts each channel on 2^bits evenly
 	// spaced levels, as a machine whose palette holds that many shows it.

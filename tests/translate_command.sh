@@ -903,6 +903,9 @@ case_colour_reduction() {
 		bits3.mag) [[ " $levels" =~ ^(\ (0|36|73|109|146|182|219|255))+\ $ ]] ;;
 		esac || fail "$file has the channel values $levels"
 	done
+	# The fixed palette is the translator's own, on no machine's levels.
+	expect_status 2 translate --palette fixed --channel-bits 4 convert photo.png none.mag 2> /dev/null
+	[ ! -e none.mag ] || fail "--palette fixed --channel-bits 4 wrote a file"
 	# The wheel has 256 colours of its own: only rounded, yet some merge.
 	grep -q "^translate: wheel.png: 256 colours reduced to [0-9]*$" said.txt \
 		|| fail "rounding to 3 bits says: $(cat said.txt)"
