@@ -1,0 +1,113 @@
+// The colour reduction on rows of pixels: only the pixels of each row
+// change, the byte without colour counts for nothing, and pictures that
+// fit keep their pixels or only move onto the levels asked for.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "reduce/colour_reduction.h"
+
+namespace {
+
+// width x height pixels in rows of rowBytes, the bytes behind each row's
+// pixels set to a mark; colour(x, y) gives blue, green, red.
+struct Picture {
+	uint32 width, height;
+	size_t rowBytes;
+	std::vector<uint8> bytes;
+
+	template <typename Colour>
+	Picture(uint32 w, uint32 h, size_t stride, Colour colour)
+		: width(w), height(h), rowBytes(stride), bytes(stride * h, 0xAB)
+	{
+		for (uint32 y = 0; y < h; y++)
+			for (uint32 x = 0; x < w; x++) {
+				const uint32 bgr = colour(x, y);
+				uint8* pixel = &bytes[y * stride + 4 * x];
+				pixel[0] = uint8(bgr >> 16);
+				pixel[1] = uint8(bgr >> 8);
+				pixel[2] = uint8(bgr);
+				pixel[3] = uint8(x * 7 + y);  // no colour, whatever it holds
+			}
+	}
+
+	PixelRows Rows() { return {bytes.data(), width, height, rowBytes}; }
+
+	std::set<uint32> Colours() const
+	{
+		std::set<uint32> colours;
+		for (uint32 y = 0; y < height; y++)
+			for (uint32 x = 0; x < width; x++) {
+				const uint8* pixel = &bytes[y * rowBytes + 4 * x];
+				colours.insert(uint32(pixel[0]) << 16 | uint32(pixel[1]) << 8 | pixel[2]);
+			}
+		return colours;
+	}
+
+	bool PaddingKept() const
+	{
+		for (uint32 y = 0; y < height; y++)
+			for (size_t at = 4 * size_t(width); at < rowBytes; at++)
+				if (bytes[y * rowBytes + at] != 0xAB)
+					return false;
+		return true;
+	}
+};
+
+uint32 many_colours(uint32 x, uint32 y)
+{
+	return (x * 37 % 256) << 16 | (y * 53 % 256) << 8 | ((x + y) * 11 % 256);
+}
+
+TEST(ColourReduction, ChangesOnlyThePixelsOfEachRow)
+{
+	struct Case {
+		const char* name;
+		uint32 colours;
+		bool dither;
+	};
+	const Case cases[] = {{"16, dithered", 16, true}, {"256, dithered", 256, true},
+		{"16, nearest", 16, false}};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		Picture picture(45, 30, 4 * 45 + 12, many_colours);
+		const size_t before = picture.Colours().size();
+		ReductionChoice choice;
+		choice.colours = test.colours;
+		choice.dither = test.dither;
+		ReductionOutcome outcome;
+		ASSERT_EQ(reduce_colours(picture.Rows(), choice, &outcome), B_OK);
+		EXPECT_EQ(outcome.coloursBefore, before);
+		if (!adaptive_palette_built()) {
+			EXPECT_EQ(outcome.coloursAfter, 0u);
+			continue;
+		}
+		EXPECT_EQ(outcome.coloursAfter, picture.Colours().size());
+		EXPECT_LE(outcome.coloursAfter, test.colours);
+		EXPECT_TRUE(picture.PaddingKept());
+	}
+}
+
+TEST(ColourReduction, PicturesThatFitKeepTheirPixels)
+{
+	// Two colours that differ in the byte without colour alone are one.
+	Picture picture(17, 9, 4 * 17 + 4,
+		[](uint32 x, uint32) { return x < 8 ? 0x102030u : 0xFFFFFFu; });
+	const std::vector<uint8> original = picture.bytes;
+	ReductionChoice choice;
+	choice.colours = 16;
+	ReductionOutcome outcome;
+	ASSERT_EQ(reduce_colours(picture.Rows(), choice, &outcome), B_OK);
+	EXPECT_EQ(outcome.coloursBefore, 2u);
+	EXPECT_FALSE(outcome.Lost());
+	EXPECT_EQ(picture.bytes, original);
+
+	// On 3 bits a channel the colours move to the nearest of 8 levels.
+	choice.channelBits = 3;
+	ASSERT_EQ(reduce_colours(picture.Rows(), choice, &outcome), B_OK);
+	EXPECT_EQ(picture.Colours(), (std::set<uint32>{0x002424u, 0xFFFFFFu}));
+	EXPECT_TRUE(picture.PaddingKept());
+}
+
+}  // namespace
