@@ -21,14 +21,16 @@ namespace {
 // way serves every picture. Speed runs from 1 (slowest) to 10: at 4 the
 // library looks hard and dithers less at edges and in noise, which keeps
 // drawn pictures clean; from 6 on, on one thread, it dithers every pixel
-// with its whole error, which keeps more of a photograph's shades. The
-// gamma is undone before colours are weighed: the screen's (0.45) favours
-// dark shades, one nearer 1 keeps more of a photograph's light ones.
+// with its whole error, which keeps more of a photograph's shades; from 8
+// on it no longer favours edges and noise when it chooses the palette,
+// which suits pictures whose fine grain is all there is. The gamma is
+// undone before colours are weighed: the screen's (0.45) favours dark
+// shades, one nearer 1 keeps more of a photograph's light ones.
 struct Way {
 	int speed;
 	double gamma;
 };
-constexpr Way kWays[] = {{4, 0.45455}, {6, 0.7}};
+constexpr Way kWays[] = {{4, 0.45455}, {6, 0.7}, {8, 0.7}};
 // The library puts each channel of its palette on 16 levels at most
 // coarse, the levels 17 × k.
 constexpr uint32 kFewestBits = 4;
