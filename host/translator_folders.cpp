@@ -80,12 +80,15 @@ TranslatorLoad load_translators(TranslatorRoster& roster)
 	std::set<std::string> loaded;
 	for (const std::string& folder : load.folders) {
 		for (const std::string& name : add_on_files(folder)) {
-			if (!loaded.insert(name).second)
+			if (loaded.count(name) != 0)
 				continue;
 			const std::string path = folder + "/" + name;
 			std::string error;
-			if (roster.AddTranslator(path, &error) == B_OK)
+			// One that does not load leaves its name to a later folder's.
+			if (roster.AddTranslator(path, &error) == B_OK) {
+				loaded.insert(name);
 				continue;
+			}
 			// The loader's own message mostly starts with the path already.
 			const std::string named = path + ": ";
 			load.problems.push_back(error.compare(0, named.size(), named) == 0 ? error : named + error);

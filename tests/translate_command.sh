@@ -411,6 +411,13 @@ case_identify_and_list() {
 		|| fail "HALVORENGRAPHE_TRANSLATORS"
 	HALVORENGRAPHE_TRANSLATORS=$work/only-png expect_status 1 translate convert \
 		"$CORPUS_DIR/mag/lsp_title.mag" x.png 2> /dev/null
+	# A broken add-on leaves its name to the same add-on in a later folder.
+	mkdir broken-png
+	echo "not an add-on" > broken-png/PNGTranslator.so
+	HALVORENGRAPHE_TRANSLATORS=$work/broken-png:$work/only-png expect_status 1 translate list \
+		> broken-list.txt 2> broken.txt
+	grep -q "^PNG Images" broken-list.txt || fail "a broken add-on hides the one after it"
+	grep -q "^translate: $work/broken-png/PNGTranslator.so: " broken.txt || fail "list: $(cat broken.txt)"
 	HALVORENGRAPHE_TRANSLATORS=$work/empty expect_status 1 translate list 2> none.txt
 	grep -qxF "translate: no translator could be loaded from $work/empty" none.txt \
 		|| fail "no translators: $(cat none.txt)"
