@@ -153,56 +153,93 @@ UnitValue<K> load_unit(const uint8* p)
 	return value;
 }
 
-// Decodes one coded row: the flag bytes are brought up to date from flag
-// A and flag B, and each of the row's units is copied from its copy
-// position or taken from the pixel data. The row that checks nothing is
-// used only where every copy source lies inside the plane and enough
-// flag B and pixel bytes remain for any flags; both give the same
-// indices.
-template <uint32 K, bool kChecked>
-CodecResult decode_row(UnitCursors& cursors, uint8* flagRow, uint32 columns, const uint8* plane,
-	const size_t back[16], const LiteralTable<K>& literals)
+// Brings the flag byte of column j up to date: a set flag A bit says
+// that the next flag B byte changes it.
+inline CodecResult update_flag(UnitCursors& c, uint8* flagRow, uint32 j)
+{
+	if (c.flagA[c.flagBit >> 3] & (0x80 >> (c.flagBit & 7))) {
+		if (c.flagB == c.flagBEnd)
+			return refused(Reason::kFlagBRunsOut);
+		flagRow[j] ^= *c.flagB++;
+	}
+	return CodecResult{};
+}
+
+// Decodes one coded row with every check: the flag bytes are brought up
+// to date from flag A and flag B, and each of the row's units is copied
+// from its copy position or taken from the pixel data.
+template <uint32 K>
+CodecResult decode_checked_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
+	const uint8* plane, const size_t back[16], const LiteralTable<K>& literals)
 {
 	UnitCursors c = cursors;
-	// The unit just written, kept at hand: copies from one unit to the
-	// left come in long runs and would otherwise wait on each store.
-	UnitValue<K> previous = c.unit > plane ? load_unit<K>(c.unit - K) : 0;
 	for (uint32 j = 0; j < columns; j++, c.flagBit++) {
-		if (c.flagA[c.flagBit >> 3] & (0x80 >> (c.flagBit & 7))) {
-			if (kChecked && c.flagB == c.flagBEnd)
-				return refused(Reason::kFlagBRunsOut);
-			flagRow[j] ^= *c.flagB++;
-		}
+		HG_TRY(update_flag(c, flagRow, j));
 		const uint8 flags[2] = {uint8(flagRow[j] >> 4), uint8(flagRow[j] & 0x0F)};
 		for (uint8 flag : flags) {
 			UnitValue<K> value;
-			if constexpr (kChecked) {
-				if (flag != 0) {
-					if (size_t(c.unit - plane) < back[flag])
-						return refused(Reason::kCopyAboveFirstRow);
-					value = load_unit<K>(c.unit - back[flag]);
-				} else {
-					if (c.dataEnd - c.data < 2)
-						return refused(Reason::kPixelDataRunOut);
-					value = literals.expand(c.data);
-					c.data += 2;
-				}
+			if (flag != 0) {
+				if (size_t(c.unit - plane) < back[flag])
+					return refused(Reason::kCopyAboveFirstRow);
+				value = load_unit<K>(c.unit - back[flag]);
 			} else {
-				// Both candidates are formed and one kept, so that the choice
-				// can be made without a branch; back[0] is 0, so flag 0 reads
-				// the unit itself.
-				const UnitValue<K> copied = flag == 1 ? previous : load_unit<K>(c.unit - back[flag]);
-				const UnitValue<K> literal = literals.expand(c.data);
-				value = flag != 0 ? copied : literal;
-				c.data += flag != 0 ? 0 : 2;
+				if (c.dataEnd - c.data < 2)
+					return refused(Reason::kPixelDataRunOut);
+				value = literals.expand(c.data);
+				c.data += 2;
 			}
 			std::memcpy(c.unit, &value, K);
-			previous = value;
 			c.unit += K;
 		}
 	}
 	cursors = c;
 	return CodecResult{};
+}
+
+// Decodes a row that needs no checks: every copy source lies inside the
+// plane, and enough flag B and pixel bytes remain for any flags (so a
+// flag B byte and a literal's two bytes may be read before it is known
+// whether they are used). It gives the same indices as the checked row.
+// A photograph's flags change from unit to unit and would defeat any
+// branch prediction, so each unit's value is chosen from its three
+// candidates by masks: the literal, the unit just written (kept at hand:
+// copies from one unit to the left come in long runs and would otherwise
+// wait on each store) and the unit at the copy position. Flags 0 and 1
+// read the row above instead of a position, so that no load waits on
+// the store before it.
+template <uint32 K>
+void decode_roomy_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
+	const size_t reach[16], const LiteralTable<K>& literals)
+{
+	using Unit = UnitValue<K>;
+	const uint8* const flagA = cursors.flagA;
+	uint64 flagBit = cursors.flagBit;
+	const uint8* flagB = cursors.flagB;
+	const uint8* data = cursors.data;
+	uint8* unit = cursors.unit;
+	Unit previous = load_unit<K>(unit - K);
+	for (uint32 j = 0; j < columns; j++, flagBit++) {
+		const uint8 changes = (flagA[flagBit >> 3] >> (7 - (flagBit & 7))) & 1;
+		flagRow[j] ^= uint8(*flagB & -changes);
+		flagB += changes;
+		const uint8 flags[2] = {uint8(flagRow[j] >> 4), uint8(flagRow[j] & 0x0F)};
+		for (uint8 flag : flags) {
+			const Unit literal = literals.expand(data);
+			const Unit copied = load_unit<K>(unit - reach[flag]);
+			const Unit takesLiteral = Unit(-int(flag == 0));
+			const Unit takesPrevious = Unit(-int(flag == 1));
+			const Unit value = (literal & takesLiteral) | (previous & takesPrevious)
+				| (copied & Unit(~(takesLiteral | takesPrevious)));
+			std::memcpy(unit, &value, K);
+			previous = value;
+			unit += K;
+			data += 2 * (flag == 0);
+		}
+	}
+	cursors.flagBit = flagBit;
+	cursors.flagB = flagB;
+	cursors.data = data;
+	cursors.unit = unit;
 }
 
 // Rebuilds the index plane from the areas, row by row. The running flag
@@ -232,6 +269,10 @@ CodecResult decode_units(uint8* work, const MAGLayout& layout)
 		back[f] = size_t(-(int64(mag_dy[f]) * width + int64(mag_dx[f]) * K));
 		farthest = std::max(farthest, back[f]);
 	}
+	// What a roomy row reads for each flag; see decode_roomy_row.
+	size_t reach[16];
+	std::copy(std::begin(back), std::end(back), reach);
+	reach[0] = reach[1] = width;
 	static const LiteralTable<K> literals;
 
 	const uint32 columns = width / (2 * K);
@@ -241,9 +282,9 @@ CodecResult decode_units(uint8* work, const MAGLayout& layout)
 			&& size_t(c.flagBEnd - c.flagB) >= columns
 			&& size_t(c.dataEnd - c.data) >= rowLiteralBytes;
 		if (roomy)
-			HG_TRY((decode_row<K, false>(c, flagRow, columns, plane, back, literals)));
+			decode_roomy_row<K>(c, flagRow, columns, reach, literals);
 		else
-			HG_TRY((decode_row<K, true>(c, flagRow, columns, plane, back, literals)));
+			HG_TRY(decode_checked_row<K>(c, flagRow, columns, plane, back, literals));
 	}
 	return CodecResult{};
 }
