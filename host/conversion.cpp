@@ -8,6 +8,7 @@
 #include "fit.h"
 #include "header_sink.h"
 #include "input_source.h"
+#include "levels_check.h"
 #include "output_file.h"
 #include "palette_preparation.h"
 #include "pixel_limit.h"
@@ -141,6 +142,69 @@ std::optional<std::string> describe(std::optional<PictureFacts>* facts, WatchedS
 	return std::string("the header is malformed");
 }
 
+// Whether the picture's colours are on an old machine's levels already.
+std::optional<std::string> check_levels(uint32 bits, bool* onLevels, WatchedStream& in)
+{
+	status_t status = read_checking_levels(&in, bits, onLevels);
+	if (status == B_OK)
+		return std::nullopt;
+	if (status == B_NO_MEMORY)
+		return std::string("out of memory");
+	return std::string("the header is malformed");
+}
+
+// The first stage of every way through the bitmap stream.
+Stage decoding(const TranslatorRoster& roster, uint64 pixelLimit)
+{
+	return [&roster, pixelLimit](WatchedStream& in, WatchedStream& out) {
+		return decode_into_bitmap(roster, in, pixelLimit, &out);
+	};
+}
+
+Stage describing(std::optional<PictureFacts>* facts)
+{
+	return [facts](WatchedStream& in, WatchedStream& out) { return describe(facts, in, out); };
+}
+
+// A palette file of more colours than the kind of file asked for (a
+// 256-colour MAG file with --colors 16) must be written anew; its header
+// tells.
+bool asks_new_colours(WatchedStream& input, const ConversionRequest& request)
+{
+	if (!request.type.palette)
+		return false;
+	const std::optional<ImageRecord> record = image_record_of(input);
+	return record && record->colourCount > request.reduction.colours;
+}
+
+// Decodes an input of the output's own type in full, describing it in
+// facts when asked, and tells in fits whether the file is what the
+// conversion asks for as it is: not when its colours are to be put on an
+// old machine's levels and some are off them.
+std::optional<std::string> check_own_type(const TranslatorRoster& roster, WatchedStream& input,
+	const ConversionRequest& request, std::optional<PictureFacts>* facts, bool* fits)
+{
+	*fits = true;
+	const uint32 bits = request.reduction.channelBits;
+	const bool levels = request.type.palette && bits < 8;
+	// A bitmap stream has been checked against its header; its pixels are
+	// read only to be described.
+	if (request.type.code == B_TRANSLATOR_BITMAP && facts == nullptr)
+		return std::nullopt;
+	const uint64 pixelLimit = request.limits.pixels;
+	std::vector<Stage> stages;
+	stages.push_back(decoding(roster, pixelLimit));
+	if (facts != nullptr)
+		stages.push_back(describing(facts));
+	if (levels)
+		stages.push_back([bits, fits](WatchedStream& in, WatchedStream&) {
+			return check_levels(bits, fits, in);
+		});
+	HeaderSink sink;
+	WatchedStream decoded(&sink);
+	return run_stages(stages, input, decoded);
+}
+
 // A bitmap stream made here into the requested type, with the record of
 // the file it was made from for a writer whose format has room for it.
 std::optional<std::string> encode(const TranslatorRoster& roster, const ImageType& type,
@@ -181,31 +245,30 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	}
 
 	// A file converted into its own type is checked all the same, so that
-	// a damaged one fails as it does into any other type: decoded in full,
-	// then copied as it is, or written anew where the type says so.
-	const bool unchanged = fit == 0 && scale <= 1 && facts == nullptr;
-	const bool copied = unchanged && info.type == type.code && type.sameType == SameType::kCopy;
-	if (copied && !fromBitmap) {
-		HeaderSink decoded;
-		if (auto failure = decode_into_bitmap(roster, input, pixelLimit, &decoded))
+	// a damaged one fails as it does into any other type; a sound one is
+	// then copied as it is, with all it holds that a bitmap stream has no
+	// room for, unless the conversion asks for another file.
+	const bool resized = fit != 0 || scale > 1;
+	bool copied = false;
+	if (info.type == type.code && !resized && !asks_new_colours(input, request)) {
+		bool fits = true;
+		if (auto failure = check_own_type(roster, input, request, facts, &fits))
 			return failure;
 		input.Seek(0, SEEK_SET);
+		copied = fits;
 	}
 
 	// Translators go between their formats and the bitmap stream, or copy
 	// a format onto itself; so one step is enough when either end is the
 	// bitmap stream or the input is copied, and the size stays as it is. A
-	// picture on its way to a palette format (never copied onto itself) is
+	// picture on its way to a palette format, unless copied as it is, is
 	// reduced in the bitmap stream first.
+	const bool unchanged = !resized && facts == nullptr;
 	const bool reduced = type.palette && !copied;
 	const bool toBitmap = type.code == B_TRANSLATOR_BITMAP;
 	if (unchanged && toBitmap && !fromBitmap)
-		return run_stages({[&roster, pixelLimit](WatchedStream& in, WatchedStream& out) {
-							   return decode_into_bitmap(roster, in, pixelLimit, &out);
-						   },
-							  write_out},
-			input, output);
-	if (unchanged && !reduced && (copied || fromBitmap)
+		return run_stages({decoding(roster, pixelLimit), write_out}, input, output);
+	if ((copied || (unchanged && !reduced && fromBitmap))
 		&& roster.Identify(&input, &info, type.code) == B_OK) {
 		input.Reset();
 		status = roster.Translate(&input, &info, nullptr, &output, type.code);
@@ -217,13 +280,9 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	// Otherwise through the bitmap stream, where every format meets the
 	// others.
 	std::vector<Stage> stages;
-	stages.push_back([&roster, pixelLimit](WatchedStream& in, WatchedStream& out) {
-		return decode_into_bitmap(roster, in, pixelLimit, &out);
-	});
+	stages.push_back(decoding(roster, pixelLimit));
 	if (facts != nullptr)
-		stages.push_back([facts](WatchedStream& in, WatchedStream& out) {
-			return describe(facts, in, out);
-		});
+		stages.push_back(describing(facts));
 	if (fit != 0)
 		stages.push_back([fit](WatchedStream& in, WatchedStream& out) {
 			return shrink(fit, in, out);

@@ -37,10 +37,11 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink);
 
-// Translates an identified input into a stream of the request's type: in
-// one step when a translator can and nothing is to be changed or
-// described, otherwise through the bitmap stream, where a picture on its
-// way to a palette format is reduced.
+// Translates an identified input into a stream of the request's type: an
+// input of that type checked and copied as it is unless the request asks
+// for another file; in one step when a translator can and nothing is to
+// be changed or described; otherwise through the bitmap stream, where a
+// picture on its way to a palette format is reduced.
 std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
 	const ConversionRequest& request, WatchedStream& output,
 	std::optional<PictureFacts>* facts = nullptr, std::string* notice = nullptr);

@@ -10,14 +10,14 @@
 namespace {
 
 const ImageType kTypes[] = {
-	{"png", ".png", kPNGType, "PNG", SameType::kCopy},
+	{"png", ".png", kPNGType, "PNG"},
 	// The write setting (16 or 256 colours) is what MAG output is asked for.
-	{"mag", ".mag", four_cc("MAG "), "MAG", SameType::kRewrite, true},
-	{"ppm", ".ppm", kPPMType, "PPM", SameType::kCopy},
-	{"pam", ".pam", kPAMType, "PAM", SameType::kCopy},
+	{"mag", ".mag", four_cc("MAG "), "MAG", true},
+	{"ppm", ".ppm", kPPMType, "PPM"},
+	{"pam", ".pam", kPAMType, "PAM"},
 	// Any netpbm image; written as the one that holds colour.
-	{"pnm", ".pnm", kPPMType, "PPM", SameType::kCopy},
-	{"bits", ".bits", B_TRANSLATOR_BITMAP, "bitmap stream", SameType::kCopy},
+	{"pnm", ".pnm", kPPMType, "PPM"},
+	{"bits", ".bits", B_TRANSLATOR_BITMAP, "bitmap stream"},
 };
 
 }  // namespace

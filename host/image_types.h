@@ -7,22 +7,11 @@
 
 #include "../kits/support/support_defs.h"
 
-// What converting a file into its own type makes of it, once it has been
-// decoded in full and found sound.
-enum class SameType {
-	// Copied as it is: it may hold what a bitmap stream cannot, such as
-	// transparency, 16-bit samples or text.
-	kCopy,
-	// Written anew, so that the write setting applies to it.
-	kRewrite,
-};
-
 struct ImageType {
 	const char* name;       // as --type takes it: "png", "mag", "bits"
 	const char* extension;  // with the dot
 	uint32 code;            // the translator type code
 	const char* label;      // for messages: "PNG", "MAG", "bitmap stream"
-	SameType sameType = SameType::kCopy;
 	bool palette = false;   // holds only a palette's colours: pictures are reduced first
 };
 

@@ -669,22 +669,28 @@ with open("from_socket.png", "wb") as out:
 }
 
 # A file converted into its own type is checked as into any other: a
-# damaged one fails and leaves nothing; a sound PNG or bitmap stream is
-# copied as it is, a MAG file written anew with the write setting.
+# damaged one fails and leaves nothing; a sound one is copied as it is,
+# record and 200-line flag included, unless the options ask for another
+# file: fewer colours than a MAG file has, colours on an old machine's
+# levels that it does not have, another size.
 case_same_type() {
-	local wheel=$SOURCE_DIR/samples/wheel.mag
-	translate convert "$wheel" wheel.png
-	translate convert "$wheel" wheel.bits
-	head -c 2000 "$wheel" > cut.mag
+	local samples=$SOURCE_DIR/samples
+	cp "$samples/wheel.mag" "$samples/circles200.mag" "$samples/floor.mag" .
+	local name
+	for name in wheel circles200 floor; do
+		translate convert "$name.mag" "$name.png"
+	done
+	translate convert wheel.mag wheel.bits
+	head -c 2000 wheel.mag > cut.mag
 	head -c 2000 wheel.png > cut.png
 	head -c 2000 wheel.bits > cut.bits
 	# A byte of the compressed data changed: its checksum no longer holds.
 	cp wheel.png flipped.png
 	printf '\xff' | dd of=flipped.png bs=1 seek=$(($(stat -c %s wheel.png) - 40)) conv=notrunc status=none
 	# Flag A's offset beyond the end of the file.
-	cp "$wheel" offsets.mag
+	cp wheel.mag offsets.mag
 	local header
-	header=$(( $(LC_ALL=C grep -obUaP '\x1a' "$wheel" | head -n 1 | cut -d: -f1) + 1 ))
+	header=$(( $(LC_ALL=C grep -obUaP '\x1a' wheel.mag | head -n 1 | cut -d: -f1) + 1 ))
 	printf '\xff\xff\xff\x7f' | dd of=offsets.mag bs=1 seek=$((header + 12)) conv=notrunc status=none
 	# Rows shorter than their pixels (rowBytes 16), and a data size short
 	# of the rows.
@@ -709,18 +715,46 @@ case_same_type() {
 	CASES
 	expect_no_temporaries .
 
-	translate convert wheel.png copy.png
-	cmp -s wheel.png copy.png || fail "a sound PNG is not copied as it is"
-	translate convert wheel.bits copy.bits
-	cmp -s wheel.bits copy.bits || fail "a sound bitmap stream is not copied as it is"
-	# MAG is written anew: --colors holds for it as for any other input.
+	# A 16-colour file already on the levels of 4 bits a channel, with a
+	# user name of its own, which only a copy keeps.
+	translate convert --channel-bits 4 floor.png levels.mag
+	printf '%-19s' 'A collector' | dd of=levels.mag bs=1 seek=12 conv=notrunc status=none
+	translate convert levels.mag levels.png
+	# Written anew, a file has the pixels the same options make of the
+	# picture as read (a 200-line one with its rows doubled, as the
+	# translator writes no 200-line flag).
+	local options outcome
+	while IFS='|' read -r file options outcome; do
+		local out=out.${file##*.}
+		rm -f "$out"
+		# shellcheck disable=SC2086
+		translate convert $options "$file" "$out" 2> /dev/null
+		case $outcome in
+		copied) cmp -s "$file" "$out" || fail "$file with '$options' is not copied as it is" ;;
+		anew)
+			cmp -s "$file" "$out" && fail "$file with '$options' is copied"
+			# shellcheck disable=SC2086
+			translate convert $options "${file%.*}.png" expected.mag 2> /dev/null
+			expect_same_pixels "$out" expected.mag ;;
+		esac
+	done <<-CASES
+	wheel.mag||copied
+	circles200.mag||copied
+	circles200.mag|--aspect normal|copied
+	circles200.mag|--report report.json|copied
+	floor.mag|--colors 16|copied
+	levels.mag|--channel-bits 4|copied
+	wheel.png||copied
+	wheel.png|--report report.json|copied
+	wheel.bits||copied
+	wheel.mag|--colors 16|anew
+	floor.mag|--channel-bits 4|anew
+	circles200.mag|--channel-bits 3|anew
+	wheel.mag|--scale 2|anew
+	CASES
 	colours() { translate identify "$1" | sed 's/.*(\([0-9]*\) colors).*/\1/'; }
-	translate convert "$wheel" again.mag
-	expect_same_pixels again.mag "$wheel"
-	translate --colors 16 convert "$wheel" sixteen.mag
+	translate --colors 16 convert wheel.mag sixteen.mag 2> /dev/null
 	[ "$(colours sixteen.mag)" = 16 ] || fail "MAG to MAG with --colors 16: $(colours sixteen.mag)"
-	translate --colors 16 convert wheel.png from_png.mag
-	expect_same_pixels sixteen.mag from_png.mag
 }
 
 # Input that cannot seek is held up to a limit and refused beyond it,
@@ -929,11 +963,15 @@ case_colour_reduction() {
 	translate --colors 16 convert wheel.png wheel16.mag 2> said.txt
 	grep -q "^translate: wheel.png: 256 colours reduced to 1[0-6]$" said.txt \
 		|| fail "256 colours at 16: $(cat said.txt)"
-	# A MAG file written anew at 16 colours is reduced the same way.
+	# A MAG file written anew at 16 colours is reduced the same way; copied
+	# at 256, it loses nothing and says nothing.
 	translate --colors 16 convert "$SOURCE_DIR/samples/wheel.mag" mag16.mag 2> said.txt
 	grep -q "^translate: .*/wheel.mag: 256 colours reduced to 1[0-6]$" said.txt \
 		|| fail "MAG of 256 colours to 16: $(cat said.txt)"
 	expect_same_pixels wheel16.mag mag16.mag
+	translate --colors 256 convert "$SOURCE_DIR/samples/wheel.mag" mag256.mag 2> said.txt
+	[ ! -s said.txt ] || fail "MAG of 256 colours at 256: $(cat said.txt)"
+	cmp -s mag256.mag "$SOURCE_DIR/samples/wheel.mag" || fail "MAG of 256 colours at 256 is not copied"
 }
 
 
