@@ -242,6 +242,36 @@ void decode_roomy_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
 	cursors.unit = unit;
 }
 
+// Decodes a roomy row (see decode_roomy_row) by branches, which cost
+// next to nothing while the flags repeat, as they do in flat pictures.
+template <uint32 K>
+void decode_steady_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
+	const size_t back[16], const LiteralTable<K>& literals)
+{
+	UnitCursors c = cursors;
+	// The unit just written, kept at hand: copies from one unit to the
+	// left come in long runs and would otherwise wait on each store.
+	UnitValue<K> previous = load_unit<K>(c.unit - K);
+	for (uint32 j = 0; j < columns; j++, c.flagBit++) {
+		if (c.flagA[c.flagBit >> 3] & (0x80 >> (c.flagBit & 7)))
+			flagRow[j] ^= *c.flagB++;
+		const uint8 flags[2] = {uint8(flagRow[j] >> 4), uint8(flagRow[j] & 0x0F)};
+		for (uint8 flag : flags) {
+			UnitValue<K> value;
+			if (flag == 0) {
+				value = literals.expand(c.data);
+				c.data += 2;
+			} else {
+				value = flag == 1 ? previous : load_unit<K>(c.unit - back[flag]);
+			}
+			std::memcpy(c.unit, &value, K);
+			previous = value;
+			c.unit += K;
+		}
+	}
+	cursors = c;
+}
+
 // Rebuilds the index plane from the areas, row by row. The running flag
 // bytes live in the flag row, which is still zero at the start: it stands
 // for the all-zero row above the first.
@@ -277,14 +307,21 @@ CodecResult decode_units(uint8* work, const MAGLayout& layout)
 
 	const uint32 columns = width / (2 * K);
 	const size_t rowLiteralBytes = 2 * size_t(width / K);
+	bool steady = true;
 	for (uint32 y = 0; y < layout.codedHeight; y++) {
 		const bool roomy = size_t(c.unit - plane) >= farthest
 			&& size_t(c.flagBEnd - c.flagB) >= columns
 			&& size_t(c.dataEnd - c.data) >= rowLiteralBytes;
-		if (roomy)
+		// Flags that change from the row above in more than one column in
+		// eight suggest a photograph, whose flags no branch predicts.
+		const uint8* const rowFlagB = c.flagB;
+		if (roomy && steady)
+			decode_steady_row<K>(c, flagRow, columns, back, literals);
+		else if (roomy)
 			decode_roomy_row<K>(c, flagRow, columns, reach, literals);
 		else
 			HG_TRY(decode_checked_row<K>(c, flagRow, columns, plane, back, literals));
+		steady = 8 * size_t(c.flagB - rowFlagB) < columns;
 	}
 	return CodecResult{};
 }
