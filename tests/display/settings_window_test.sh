@@ -19,7 +19,19 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+reported=""
+report() {
+	reported=yes
+	echo "FAILED: $*"
+	[ -s "$work/stderr" ] && { echo "application said:"; cat "$work/stderr"; }
+	[ -s "$work/xvfb.log" ] && { echo "Xvfb said:"; cat "$work/xvfb.log"; }
+	return 0
+}
+# A tool that fails on its own ends the script (set -e): it is named, with
+# what the application and the server said, rather than ending it silently.
 cleanup() {
+	local status=$? command=$BASH_COMMAND
+	[ "$status" -eq 0 ] || [ -n "$reported" ] || report "\"$command\" ended with status $status"
 	[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
 	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 	rm -rf "$work"
@@ -27,19 +39,21 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
-	echo "FAILED: $*"
-	[ -s "$work/stderr" ] && { echo "application said:"; cat "$work/stderr"; }
+	report "$@"
 	exit 1
 }
 
-# A display of our own; the server picks a free number and reports it.
+# A display of our own; the server picks a free number and reports it
+# once it takes connections. A loaded machine may take a while to get
+# there, so the wait ends when the server does, or after a minute.
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do
 	[ -s "$work/display" ] && break
+	kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended before it took connections"
 	sleep 0.1
 done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+[ -s "$work/display" ] || fail "Xvfb did not start within a minute"
 export DISPLAY=":$(cat "$work/display")"
 
 # Starts the application and finds its one window.
