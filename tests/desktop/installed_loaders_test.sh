@@ -101,13 +101,17 @@ picture.putdata([colours[2 * (y >= 50) + (x >= 80)] for y in range(100) for x in
 picture.save('quarters.png')"
 	translate convert quarters.png quarters.mag
 
+	# The server picks a free display and reports it once it takes
+	# connections; on a loaded machine that may take a while.
 	Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> display 2> xvfb.log &
-	pids+=($!)
-	for _ in $(seq 100); do
+	local server=$!
+	pids+=("$server")
+	for _ in $(seq 600); do
 		[ -s display ] && break
+		kill -0 "$server" 2> /dev/null || fail "Xvfb ended before it took connections: $(cat xvfb.log)"
 		sleep 0.1
 	done
-	[ -s display ] || fail "Xvfb did not start: $(cat xvfb.log)"
+	[ -s display ] || fail "Xvfb did not start within a minute: $(cat xvfb.log)"
 	export DISPLAY=":$(cat display)" GSETTINGS_BACKEND=memory
 	dbus-run-session -- eog quarters.mag > eog.log 2>&1 &
 	pids+=($!)
