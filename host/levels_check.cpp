@@ -15,7 +15,7 @@ status_t read_checking_levels(BPositionIO* in, uint32 bits, bool* onLevels)
 	HG_TRY(read_bitmap_layout(in, &layout));
 	std::array<bool, 256> isLevel;
 	for (uint32 value = 0; value < 256; value++)
-		isLevel[value] = nearest_level(uint8(value), bits) == value;
+		isLevel[value] = on_level(uint8(value), bits) == value;
 
 	bool on = true;
 	std::vector<uint8> row(layout.rowBytes);

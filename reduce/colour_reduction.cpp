@@ -8,14 +8,14 @@
 namespace {
 
 // A picture that fits keeps its pixels; only its colours move onto the
-// levels, as the machine's palette registers would hold them.
+// levels, as the machine shows them.
 void round_to_levels(const PixelRows& rows, uint32 bits)
 {
 	for (uint32 y = 0; y < rows.height; y++) {
 		uint8* pixel = rows.Row(y);
 		for (uint32 x = 0; x < rows.width; x++, pixel += 4) {
 			for (int channel = 0; channel < 3; channel++)
-				pixel[channel] = nearest_level(pixel[channel], bits);
+				pixel[channel] = on_level(pixel[channel], bits);
 		}
 	}
 }

@@ -125,14 +125,16 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 		indexRows[y] = candidate->indices.data() + size_t(y) * rows.width;
 	HG_TRY(status_of(liq_write_remapped_image_rows(result.get(), image.get(), indexRows.data())));
 
-	// Back from the library's levels to the wanted ones.
+	// Back from the library's levels (17 × k, whose top 4 bits are k) to
+	// the wanted ones.
 	const liq_palette* palette = liq_get_palette(result.get());
 	for (unsigned i = 0; i < palette->count; i++) {
 		const liq_color& colour = palette->entries[i];
 		const uint8 channels[3] = {colour.b, colour.g, colour.r};
 		for (int c = 0; c < 3; c++)
 			candidate->palette[i][c] = fewLevels
-				? uint8((channels[c] / 17 * 255 + top / 2) / top) : channels[c];
+				? level_value(level_shown(channels[c], kFewestBits), choice.channelBits)
+				: channels[c];
 	}
 	candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
 	return B_OK;

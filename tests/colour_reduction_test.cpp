@@ -102,12 +102,41 @@ TEST(ColourReduction, PicturesThatFitKeepTheirPixels)
 	EXPECT_EQ(outcome.coloursBefore, 2u);
 	EXPECT_FALSE(outcome.Lost());
 	EXPECT_EQ(picture.bytes, original);
+}
 
-	// On 3 bits a channel the colours move to the nearest of 8 levels.
-	choice.channelBits = 3;
-	ASSERT_EQ(reduce_colours(picture.Rows(), choice, &outcome), B_OK);
-	EXPECT_EQ(picture.Colours(), (std::set<uint32>{0x002424u, 0xFFFFFFu}));
-	EXPECT_TRUE(picture.PaddingKept());
+// A picture that fits, on a machine of few bits a channel: each colour
+// moves to the level the machine shows for it, its top bits, kept as
+// the evenly spaced value of that level.
+TEST(ColourReduction, PicturesThatFitMoveToTheLevelsShown)
+{
+	struct Case {
+		const char* name;
+		uint32 bits;
+		uint32 colour, onLevels;
+	};
+	const Case cases[] = {
+		{"4 bits, level << 4", 4, 0x607010u, 0x667711u},
+		{"4 bits, level << 4 | 0xF, neighbours kept apart", 4, 0x6F7F1Fu, 0x667711u},
+		{"4 bits, level x 17", 4, 0x667711u, 0x667711u},
+		{"4 bits, ends", 4, 0x00FF0Fu, 0x00FF00u},
+		{"3 bits, level << 5", 3, 0x20E0C0u, 0x24FFDBu},
+		{"3 bits, level << 5 | 0x1F", 3, 0x3FFFDFu, 0x24FFDBu},
+		{"3 bits, evenly spaced", 3, 0x246DB6u, 0x246DB6u},
+		{"3 bits, between levels", 3, 0x102030u, 0x002424u},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		Picture picture(17, 9, 4 * 17 + 4,
+			[&](uint32 x, uint32) { return x < 8 ? test.colour : 0xFFFFFFu; });
+		ReductionChoice choice;
+		choice.colours = 16;
+		choice.channelBits = test.bits;
+		ReductionOutcome outcome;
+		ASSERT_EQ(reduce_colours(picture.Rows(), choice, &outcome), B_OK);
+		EXPECT_EQ(picture.Colours(), (std::set<uint32>{test.onLevels, 0xFFFFFFu}));
+		EXPECT_FALSE(outcome.Lost());
+		EXPECT_TRUE(picture.PaddingKept());
+	}
 }
 
 }  // namespace

@@ -974,5 +974,22 @@ case_colour_reduction() {
 	cmp -s mag256.mag "$SOURCE_DIR/samples/wheel.mag" || fail "MAG of 256 colours at 256 is not copied"
 }
 
+# A file of a machine of 4 bits a channel that stores level N as
+# N << 4 | 0xF keeps its 16 colours on those levels: each becomes the
+# level the machine shows, its top 4 bits, none merges with another.
+case_machine_levels() {
+	need_corpus
+	command -v convert > /dev/null || skip "no ImageMagick"
+	local file=$CORPUS_DIR/mag/lsp_title.mag
+	translate convert --channel-bits 4 "$file" levels.mag 2> said.txt
+	[ ! -s said.txt ] || fail "lsp_title.mag on 4 bits a channel: $(cat said.txt)"
+	translate convert "$file" title.png
+	translate convert levels.mag levels.png
+	[ "$(unique_colours title.png)" = 16 ] && [ "$(unique_colours levels.png)" = 16 ] \
+		|| fail "lsp_title.mag on 4 bits: $(unique_colours levels.png) colours"
+	convert title.png -channel RGB -fx 'floor((u * 255 + 0.5) / 16) * 17 / 255' -depth 8 expected.png
+	expect_same_pixels levels.mag expected.png
+}
+
 
 "case_$1"
