@@ -149,7 +149,9 @@ case_parallel_hosts() {
 	chmod +x fake-ssh
 	(
 		cd collection
-		export HOSTS=$work/hosts PATH=$(dirname "$TRANSLATE"):$PATH
+		# parallel quotes the remote command for the shell SHELL names, and
+		# the stand-in runs it with bash; CI may leave SHELL unset.
+		export HOSTS=$work/hosts PATH=$(dirname "$TRANSLATE"):$PATH SHELL=$(command -v bash)
 		find . \( -name '*.mag' -o -name '*.mki' \) -print0 \
 			| parallel -0 --ssh "$work/fake-ssh" -S 2/alpha,2/beta,1/: \
 				--transferfile {} --return {.}.png --cleanup \
