@@ -170,7 +170,7 @@ case_png_chunks() {
 	if [ -d "$CORPUS_DIR/mag" ]; then
 		table+=(
 			"$CORPUS_DIR/mag/pctv_sasa4.mag|convert|Author=yjin,Comment=MAG.EXE Version1.13f|80x0 pixels offset"
-			"$CORPUS_DIR/mag/lsp_MOYO.mag|convert|Author=>\u8b0e<,Comment=mps.exe \$Revision: 0.19 \$|"
+			"$CORPUS_DIR/mag/lsp_MOYO.mag|convert|Author=>\xe8\xac\x8e<,Comment=mps.exe \$Revision: 0.19 \$|"
 		)
 	fi
 	local row input how info offset
