@@ -29,7 +29,7 @@ case_files_from() {
 	local status=0
 	translate convert -o out --files-from list.txt --report report.jsonl \
 		> summary.txt 2> errors.txt || status=$?
-	[ "$status" -eq 1 ] || fail "exit status $status with a missing input"
+	[ "$status" -eq 1 ] || fail "exit status $status with a missing input: $(cat errors.txt)"
 	cat > expected.txt <<-LINES
 	circles200.mag converted None 640 400 8
 	floor.mag converted None 640 400 9
