@@ -11,5 +11,21 @@ build="$ROOT/build/clang-tsan"
 cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHG_TSAN=ON >/dev/null
 cmake --build "$build" -j "$JOBS"
-ctest --test-dir "$build" --output-on-failure -j "$JOBS" --timeout 600 \
-	-R '^((Looper|Application|ConfigView|SettingsApp|Translate|Concurrency|StageChain|StreamPipe)\.|TranslateCommand\.(batch|samples)$|TranslateBatches\.files_from$)'
+# Reports go to files of their own, since the program tests keep what a
+# command prints to standard error in their working folders, which are
+# removed: so a report is shown whichever process made it, and fails the
+# step even where a test does not look at that exit status.
+reports="$build/thread-reports"
+rm -rf "$reports" && mkdir -p "$reports"
+status=0
+TSAN_OPTIONS="log_path=$reports/report ${TSAN_OPTIONS:-}" \
+	ctest --test-dir "$build" --output-on-failure -j "$JOBS" --timeout 600 \
+	-R '^((Looper|Application|ConfigView|SettingsApp|Translate|Concurrency|StageChain|StreamPipe)\.|TranslateCommand\.(batch|samples)$|TranslateBatches\.files_from$)' \
+	|| status=$?
+for report in "$reports"/report*; do
+	[ -e "$report" ] || continue
+	echo "== $report"
+	cat "$report"
+	status=1
+done
+exit "$status"
