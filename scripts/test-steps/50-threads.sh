@@ -17,9 +17,15 @@ cmake --build "$build" -j "$JOBS"
 # step even where a test does not look at that exit status.
 reports="$build/thread-reports"
 rm -rf "$reports" && mkdir -p "$reports"
+# The checker lays out its shadow memory around where the kernel puts
+# the program and its libraries; with that placement random, a run can now
+# and then fail at start for reasons of layout alone. A fixed placement,
+# where the machine allows it, keeps the step about threads.
+fixed_layout=()
+setarch "$(uname -m)" -R true 2> /dev/null && fixed_layout=(setarch "$(uname -m)" -R)
 status=0
 TSAN_OPTIONS="log_path=$reports/report ${TSAN_OPTIONS:-}" \
-	ctest --test-dir "$build" --output-on-failure -j "$JOBS" --timeout 600 \
+	"${fixed_layout[@]}" ctest --test-dir "$build" --output-on-failure -j "$JOBS" --timeout 600 \
 	-R '^((Looper|Application|ConfigView|SettingsApp|Translate|Concurrency|StageChain|StreamPipe)\.|TranslateCommand\.(batch|samples)$|TranslateBatches\.files_from$)' \
 	|| status=$?
 for report in "$reports"/report*; do
