@@ -19,7 +19,7 @@
 #include "stored_size.h"
 
 std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
-	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink)
+	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink, BMessage* record)
 {
 	translator_info info{};
 	status_t status = roster.Identify(&input, &info, B_TRANSLATOR_BITMAP);
@@ -35,7 +35,7 @@ std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 	input.Reset();
 	WatchedStream watched(sink);
 	PixelLimitStream limited(&watched, pixelLimit);
-	status = roster.Translate(&input, &info, nullptr, &limited, B_TRANSLATOR_BITMAP);
+	status = roster.Translate(&input, &info, record, &limited, B_TRANSLATOR_BITMAP);
 	if (limited.Refusal())
 		return limited.Refusal();
 	if (status != B_OK)

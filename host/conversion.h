@@ -33,9 +33,11 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 
 // Decodes an input into a bitmap stream in sink, in full: a bitmap stream
 // is checked and copied, any other format read by its translator. A
-// picture of more than pixelLimit pixels is refused at its header.
+// picture of more than pixelLimit pixels is refused at its header. With
+// record, a translator whose format keeps a picture's record tells it
+// there (the fields of picture_record.h).
 std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
-	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink);
+	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink, BMessage* record = nullptr);
 
 // Translates an identified input into a stream of the request's type: an
 // input of that type checked and copied as it is unless the request asks

@@ -49,6 +49,14 @@ nlohmann::ordered_json or_null(bool present, nlohmann::ordered_json value)
 	return present ? value : nlohmann::ordered_json(nullptr);
 }
 
+constexpr char kTallPixels[] = "yes (pixels twice as tall as wide)";
+
+// What the 200-line flag means, said by a file of another format.
+bool twice_as_tall(const PictureRecord& told)
+{
+	return told.pixelWidth == 1 && told.pixelHeight == 2;
+}
+
 }  // namespace
 
 std::string description_line(const FileDescription& d)
@@ -75,6 +83,7 @@ std::string description_json(const FileDescription& d)
 	if (r)
 		position = {{"x", r->left}, {"y", r->top}};
 	const std::string format = format_name(d);
+	const PictureRecord told = d.told.value_or(PictureRecord{});
 	json object = {
 		{"file", d.file},
 		{"format", or_null(!format.empty(), format)},
@@ -83,12 +92,13 @@ std::string description_json(const FileDescription& d)
 		{"stored", stored},
 		{"decoded", decoded},
 		{"position", position},
-		{"lines_200", or_null(r, r && r->has200LineFlag)},
+		{"lines_200", r ? json(r->has200LineFlag) : or_null(twice_as_tall(told), true)},
 		{"machine_code", or_null(r && r->machineCode, r && r->machineCode ? *r->machineCode : 0)},
 		{"machine_name", or_null(r, r ? record_field_text(r->machineName) : "")},
-		{"user_name", or_null(r, r ? record_field_text(r->userName) : "")},
-		{"comment", or_null(r && r->variant == ImageVariant::kMAG,
-			r ? record_field_text(r->comment) : "")},
+		{"user_name",
+			r ? json(record_field_text(r->userName)) : or_null(!told.author.empty(), told.author)},
+		{"comment", r ? or_null(r->variant == ImageVariant::kMAG, record_field_text(r->comment))
+			: or_null(!told.comment.empty(), told.comment)},
 		{"mime", or_null(d.info.has_value(), d.info ? d.info->MIME : "")},
 		{"description", or_null(d.info.has_value(), d.info ? d.info->name : "")},
 		{"file_size", or_null(d.fileSize.has_value(), d.fileSize.value_or(0))},
@@ -115,7 +125,7 @@ std::string description_text(const FileDescription& d)
 		line("stored:", std::to_string(r->Width()) + "x" + std::to_string(r->Height())
 			+ ", columns " + std::to_string(r->left) + " to " + std::to_string(r->right)
 			+ ", rows " + std::to_string(r->top) + " to " + std::to_string(r->bottom));
-		line("200 lines:", r->has200LineFlag ? "yes (pixels twice as tall as wide)" : "no");
+		line("200 lines:", r->has200LineFlag ? kTallPixels : "no");
 		std::string machine = record_field_text(r->machineName);
 		if (r->machineCode) {
 			char code[16];
@@ -126,6 +136,13 @@ std::string description_text(const FileDescription& d)
 		line("user name:", record_field_text(r->userName));
 		if (r->variant == ImageVariant::kMAG)
 			line("comment:", record_field_text(r->comment));
+	} else if (d.told) {
+		if (twice_as_tall(*d.told))
+			line("200 lines:", kTallPixels);
+		if (!d.told->author.empty())
+			line("user name:", d.told->author);
+		if (!d.told->comment.empty())
+			line("comment:", d.told->comment);
 	}
 	if (d.decoded)
 		line("decoded:", geometry_text(size_of(*d.decoded)));

@@ -72,11 +72,13 @@ std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream&
 		return unidentified_reason(status, input);
 	description->info = info;
 	HeaderSink sink;
-	if (auto failure = decode_into_bitmap(roster, input, pixelLimit, &sink))
+	BMessage told;
+	if (auto failure = decode_into_bitmap(roster, input, pixelLimit, &sink, &told))
 		return failure;
 	if (!sink.HasHeader())
 		return std::string("the header is malformed");
 	description->decoded = bitmap_header_from_bytes(sink.Header());
+	description->told = picture_record_from_message(&told);
 	return std::nullopt;
 }
 

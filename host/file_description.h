@@ -1,12 +1,14 @@
 // Everything the command can learn about one image file: what the
-// translators make of it and, for MAKI and MAG files, the record the file
-// keeps ahead of its image data.
+// translators make of it and its record: for MAKI and MAG files the one
+// the file keeps ahead of its image data, for others what their
+// translator tells of it.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "../codecs/image_record.h"
+#include "../kits/translation/picture_record.h"
 #include "../kits/translation/translator_roster.h"
 #include "input_limits.h"
 
@@ -16,6 +18,7 @@ struct FileDescription {
 	std::optional<translator_info> info;      // when a translator knew it
 	std::optional<ImageRecord> record;        // MAKI and MAG files
 	std::optional<TranslatorBitmap> decoded;  // after a full decoding
+	std::optional<PictureRecord> told;        // by the translator, with decoded
 	std::optional<std::string> reason;        // why it cannot be read
 	// For a damaged MAKI or MAG file, what the codecs themselves found.
 	std::optional<std::string> codecReason;

@@ -1,6 +1,5 @@
 #include "record_message.h"
 
-
 #include "../kits/translation/bitmap_header.h"
 #include "../kits/translation/picture_record.h"
 #include "shift_jis.h"
@@ -24,16 +23,12 @@ bool rows_doubled(const ImageRecord& record, const TranslatorBitmap& bitmap)
 
 BMessage record_message(const ImageRecord& record, const TranslatorBitmap& bitmap)
 {
+	PictureRecord picture;
+	picture.author = record_field_text(record.userName);
+	picture.comment = record_field_text(record.comment);
+	if (record.has200LineFlag && !rows_doubled(record, bitmap))
+		picture.pixelHeight = 2;
 	BMessage message;
-	const std::string author = record_field_text(record.userName);
-	if (!author.empty())
-		message.AddString(kRecordAuthorField, author.c_str());
-	const std::string comment = record_field_text(record.comment);
-	if (!comment.empty())
-		message.AddString(kRecordCommentField, comment.c_str());
-	if (record.has200LineFlag && !rows_doubled(record, bitmap)) {
-		message.AddInt32(kRecordPixelWidthField, 1);
-		message.AddInt32(kRecordPixelHeightField, 2);
-	}
+	add_picture_record(picture, &message);
 	return message;
 }

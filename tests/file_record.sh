@@ -119,6 +119,19 @@ case_identify_verbose() {
 	  file size:    $(stat -c %s "$SOURCE_DIR/samples/circles200.mag") bytes
 	LINES
 	diff -u expected.txt long.txt || fail "identify -v"
+	# A PNG shows the record it keeps as a MAG file does.
+	translate --aspect normal convert "$SOURCE_DIR/samples/circles200.mag" circles.png
+	translate identify -v circles.png > long.txt
+	cat > expected.txt <<-LINES
+	circles.png
+	  format:       PNG image, 4-bit indexed, image/png
+	  200 lines:    yes (pixels twice as tall as wide)
+	  user name:    Halvorengraphe
+	  comment:      Circles for a 200-line screen
+	  decoded:      640x200
+	  file size:    $(stat -c %s circles.png) bytes
+	LINES
+	diff -u expected.txt long.txt || fail "identify -v of a PNG"
 	# The one-line form is unchanged, and the forms exclude each other.
 	[ "$(translate identify "$SOURCE_DIR/samples/wheel.mag")" \
 		= "$SOURCE_DIR/samples/wheel.mag: MAG bitmap format, (256 colors), image/mag, 384x256" ] \
@@ -186,6 +199,63 @@ case_png_chunks() {
 	translate convert "$samples/wheel.mag" wheel.bits
 	translate convert wheel.bits wheel.png
 	[ -z "$(png_info wheel.png)$(png_offset wheel.png)" ] || fail "a record from nowhere"
+}
+
+# pil_png FILE STATEMENT...: an 8 x 4 PNG written by PIL, each STATEMENT
+# Python that adds to its PngInfo info or to the options of save, such as
+# 'info.add_text("Comment", "caf\u00e9")' or 'save["dpi"] = (72, 36)'.
+pil_png() {
+	python - "$@" <<-'PY'
+	import sys
+	from PIL import Image, PngImagePlugin
+	info, save = PngImagePlugin.PngInfo(), {}
+	for statement in sys.argv[2:]:
+	    exec(statement)
+	Image.new("L", (8, 4), 128).save(sys.argv[1], pnginfo=info, **save)
+	PY
+}
+
+# im_png FILE ARGUMENT...: a PNG written by ImageMagick, which keeps its
+# texts after the image data, as UTF-8 even in tEXt.
+im_png() { convert "${@:2}" "$1"; }
+
+case_png_record() {
+	need_png_readers
+	# A MAG file and the PNG made of it tell the same record.
+	with_user_name '\x83\x65\x83\x58\x83\x67' sjis.mag
+	local sources=(sjis.mag "$SOURCE_DIR/samples/circles200.mag") source
+	[ -d "$CORPUS_DIR/mag" ] && sources+=("$CORPUS_DIR/mag/lsp_MOYO.mag" "$CORPUS_DIR/mag/pctv_sasa4.mag")
+	for source in "${sources[@]}"; do
+		translate --aspect normal convert "$source" made.png
+		python - "$(translate --aspect normal identify --json "$source")" \
+			"$(translate identify --json made.png)" <<-'PY' || fail "the record of $source in PNG"
+		import json, sys
+		mag, png = (json.loads(line) for line in sys.argv[1:])
+		# Square pixels get no pHYs chunk, so the PNG does not record them.
+		mag["lines_200"] = mag["lines_200"] or None
+		fields = ("user_name", "comment", "lines_200", "position", "decoded")
+		differing = [(f, mag[f], png[f]) for f in fields if mag[f] != png[f]]
+		sys.exit("differ: %r" % differing if differing else None)
+		PY
+	done
+
+	# PNGs of other writers: iTXt in UTF-8, tEXt in Latin-1, zTXt, the
+	# keywords in either case, pHYs in any unit, texts after the image data.
+	# WRITER|checks over the object o
+	local table=(
+		"pil_png|info.add_itxt('Author', '\u8b0e \u00e9')|info.add_text('Comment', 'caf\u00e9')|o['user_name'] == '\u8b0e \u00e9' and o['comment'] == 'caf\u00e9'"
+		"pil_png|info.add_text('Comment', 'x' * 5000, zip=True)|info.add_text('Author', 'a')|info.add_text('Author', 'b')|save['dpi'] = (127, 63.5)|o['comment'] == 'x' * 5000 and o['user_name'] == 'a' and o['lines_200'] is True"
+		"pil_png|info.add_text('Software', 'a program')|save['dpi'] = (72, 72)|o['user_name'] is None and o['comment'] is None and o['lines_200'] is None"
+	)
+	if command -v convert > /dev/null; then
+		table+=("im_png|-size|4x4|xc:red|-set|comment|$(printf 'M\xc3\xa4dchen')|-set|Author|$(printf 'J\xc3\xb6e')|o['comment'] == 'M\u00e4dchen' and o['user_name'] == 'J\u00f6e'")
+	fi
+	local row
+	for row in "${table[@]}"; do
+		IFS='|' read -r -a parts <<< "$row"
+		"${parts[0]}" other.png "${parts[@]:1:${#parts[@]}-2}"
+		expect_fields "$(translate identify --json other.png)" "${parts[-1]}"
+	done
 }
 
 # write_png FILE X Y UNIT: an 8 x 4 greyscale PNG with the given oFFs,

@@ -1,8 +1,14 @@
-// What a host may hand a writing translator in the ioExtension message of
-// Translate, beside the bitmap stream: what the picture's own file told
-// about it that a bitmap stream cannot carry. Every field is optional; a
-// translator whose format has no place for one ignores it.
+// What a host and a translator tell each other in the ioExtension message
+// of Translate, beside the bitmap stream: what the picture's own file
+// tells about it that a bitmap stream cannot carry. A host hands it to a
+// writing translator; a reading translator whose format keeps a record
+// fills the host's message in. Every field is optional; a translator
+// whose format has no place for one ignores it.
 #pragma once
+
+#include <string>
+
+#include "../app/message.h"
 
 // The name of whoever made the picture, UTF-8 (string).
 constexpr char kRecordAuthorField[] = "record:author";
@@ -14,3 +20,20 @@ constexpr char kRecordCommentField[] = "record:comment";
 // without doubling its rows.
 constexpr char kRecordPixelWidthField[] = "record:pixel_width";
 constexpr char kRecordPixelHeightField[] = "record:pixel_height";
+
+// The message's fields as values; an empty text is one not recorded.
+struct PictureRecord {
+	std::string author;
+	std::string comment;
+	uint32 pixelWidth = 1, pixelHeight = 1;
+
+	bool SquarePixels() const { return pixelWidth == pixelHeight; }
+};
+
+// The fields of the message (which may be null); those missing or out of
+// range are left at their defaults.
+PictureRecord picture_record_from_message(const BMessage* message);
+
+// Adds the fields that say something: the texts that are not empty and
+// the pixel shape when it is not square.
+void add_picture_record(const PictureRecord& record, BMessage* message);

@@ -9,10 +9,14 @@
 
 // Any PNG (every colour type, depth and interlacing) into a B_RGB32
 // bitmap stream; transparency is dropped, 16-bit samples are scaled. An
-// oFFs offset in pixels places the bitmap's bounds.
-status_t DecodePNG(BPositionIO* in, BPositionIO* out);
+// oFFs offset in pixels places the bitmap's bounds. With record, the
+// picture's record is read too, from the chunks before the image data and
+// those after it; for its texts the input is asked its size once (a seek
+// to its end and back), and one that cannot tell keeps them unread.
+status_t DecodePNG(BPositionIO* in, BPositionIO* out, PictureRecord* record = nullptr);
 
 // A B_RGB32 bitmap stream into a PNG: indexed when the image has at most
 // 256 colours, RGB otherwise, with the record's chunks and the bounds'
 // offset.
-status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PNGRecord& record = PNGRecord());
+status_t EncodePNG(BPositionIO* in, BPositionIO* out,
+	const PictureRecord& record = PictureRecord());

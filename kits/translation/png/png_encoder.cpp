@@ -33,7 +33,7 @@ int depth_for(size_t colorCount)
 
 }  // namespace
 
-status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PNGRecord& record)
+status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PictureRecord& record)
 {
 	uint8 headerBytes[kBitmapHeaderSize];
 	status_t status = read_exactly(in, headerBytes, sizeof headerBytes);

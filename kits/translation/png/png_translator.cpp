@@ -90,9 +90,16 @@ status_t Translate(BPositionIO* inSource, const translator_info* inInfo,
 	const uint32 inType = inInfo->type;
 	if (outType == inType && (inType == kPNGType || inType == B_TRANSLATOR_BITMAP))
 		return copy_rest(inSource, outDestination);
-	if (inType == kPNGType && outType == B_TRANSLATOR_BITMAP)
-		return DecodePNG(inSource, outDestination);
+	if (inType == kPNGType && outType == B_TRANSLATOR_BITMAP) {
+		if (ioExtension == nullptr)
+			return DecodePNG(inSource, outDestination);
+		// The host's message learns the file's record.
+		PictureRecord record;
+		HG_TRY(DecodePNG(inSource, outDestination, &record));
+		add_picture_record(record, ioExtension);
+		return B_OK;
+	}
 	if (inType == B_TRANSLATOR_BITMAP && outType == kPNGType)
-		return EncodePNG(inSource, outDestination, png_record_from_message(ioExtension));
+		return EncodePNG(inSource, outDestination, picture_record_from_message(ioExtension));
 	return B_NO_TRANSLATOR;
 }
