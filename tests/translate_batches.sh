@@ -151,9 +151,11 @@ case_parallel_hosts() {
 		cd collection
 		# parallel quotes the remote command for the shell SHELL names, and
 		# the stand-in runs it with bash; CI may leave SHELL unset.
-		export HOSTS=$work/hosts PATH=$(dirname "$TRANSLATE"):$PATH SHELL=$(command -v bash)
+		# The stand-in is found on PATH: parallel and rsync split the
+		# command they are given at spaces.
+		export HOSTS=$work/hosts PATH=$(dirname "$TRANSLATE"):$work:$PATH SHELL=$(command -v bash)
 		find . \( -name '*.mag' -o -name '*.mki' \) -print0 \
-			| parallel -0 --ssh "$work/fake-ssh" -S 2/alpha,2/beta,1/: \
+			| parallel -0 --ssh fake-ssh -S 2/alpha,2/beta,1/: \
 				--transferfile {} --return {.}.png --cleanup \
 				translate convert -q --report - {} {.}.png > ../report.jsonl
 	) || fail "parallel failed"

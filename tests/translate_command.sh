@@ -482,25 +482,22 @@ case_mime_and_thumbnailer() {
 	# file manager gives it.
 	local entry=$BUILD_DIR/host/halvorengraphe.thumbnailer
 	grep -qx "MimeType=image/mag;image/maki;" "$entry" || fail "thumbnailer types"
-	local exec
-	exec=$(sed -n 's/^Exec=//p' "$entry")
 	need_corpus
-	exec=${exec//%s/128}
-	exec=${exec//%i/$CORPUS_DIR/made/wizard_256.mag}
-	local into_pipe=${exec//%o//dev/stdout}
-	exec=${exec//%o/$work/thumbnail}
+	local command into_pipe
+	thumbnailer_command "$entry" 128 "$CORPUS_DIR/made/wizard_256.mag" "$work/thumbnail" command
+	thumbnailer_command "$entry" 128 "$CORPUS_DIR/made/wizard_256.mag" /dev/stdout into_pipe
 	# The service makes the file and reads the thumbnail through its own
 	# descriptor, so the file must be filled, not replaced.
 	echo "left by an earlier thumbnail, longer than nothing" > thumbnail
 	exec 3< thumbnail
-	eval "$exec"
+	"${command[@]}"
 	[ "$(translate identify thumbnail | sed 's/.*, //')" = "96x128" ] \
 		|| fail "thumbnail: $(translate identify thumbnail)"
 	cat <&3 > through_descriptor
 	exec 3<&-
 	cmp -s thumbnail through_descriptor || fail "the thumbnail is not in the file the service holds"
 	# Into a pipe, which has nothing to truncate, the same PNG.
-	eval "$into_pipe" | cat > piped
+	"${into_pipe[@]}" | cat > piped
 	cmp -s thumbnail piped || fail "the thumbnail into a pipe differs"
 	# A failed thumbnail leaves the file as it was.
 	echo "not an image" > broken.mag
@@ -514,20 +511,27 @@ case_mime_and_thumbnailer() {
 }
 
 case_install() {
-	cmake --install "$BUILD_DIR" --prefix "$work/prefix" > /dev/null
-	local program=$work/prefix/bin/translate
+	# A prefix whose path a shell would split, or expand.
+	local prefix="$work/installed programs, \$HOME & 100%"
+	cmake --install "$BUILD_DIR" --prefix "$prefix" > /dev/null
+	local program=$prefix/bin/translate
 	[ -x "$program" ] || fail "no installed program"
 	# The installed program finds its kits and add-ons by itself.
 	env -i "$program" list > list.txt || fail "installed program: $(cat list.txt)"
 	grep -q "^Halvorengraphe, version 0$" list.txt && grep -q "^PNG Images, version" list.txt \
 		&& grep -q "^PNM Images, version" list.txt || fail "installed add-ons: $(cat list.txt)"
-	grep -q "file:     $work/prefix/lib" list.txt || fail "add-ons from outside the prefix"
+	grep -q "file:     $prefix/lib" list.txt || fail "add-ons from outside the prefix"
 	for file in share/man/man1/translate.1 share/mime/packages/halvorengraphe.xml \
 		share/thumbnailers/halvorengraphe.thumbnailer share/bash-completion/completions/translate; do
-		[ -f "$work/prefix/$file" ] || fail "not installed: $file"
+		[ -f "$prefix/$file" ] || fail "not installed: $file"
 	done
-	grep -qx "Exec=$work/prefix/bin/translate thumbnail --size %s %i %o" \
-		"$work/prefix/share/thumbnailers/halvorengraphe.thumbnailer" || fail "thumbnailer Exec"
+	local entry=$prefix/share/thumbnailers/halvorengraphe.thumbnailer command
+	grep -qxF "TryExec=$program" "$entry" || fail "thumbnailer TryExec: $(cat "$entry")"
+	thumbnailer_command "$entry" 64 "$SOURCE_DIR/samples/wheel.mag" "$work/wheel thumbnail" command
+	[ "${command[*]}" = "$program thumbnail --size 64 $SOURCE_DIR/samples/wheel.mag $work/wheel thumbnail" ] \
+		&& [ "${#command[@]}" -eq 6 ] || fail "thumbnailer Exec: $(grep ^Exec= "$entry")"
+	env -i "${command[@]}" && [ "$(translate identify "$work/wheel thumbnail" | sed 's/.*, //')" = 64x43 ] \
+		|| fail "the installed thumbnailer"
 	if [ -d "$CORPUS_DIR/mag" ]; then
 		env -i "$program" convert "$CORPUS_DIR/mag/lsp_title.mag" title.bits
 		cmp -s title.bits "$CORPUS_DIR/expected/lsp_title.bits" || fail "installed conversion"
@@ -844,14 +848,11 @@ case_pixel_limit() {
 	done
 	[ ! -e out.mag ] || fail "an output past the limit"
 
-	local entry=$BUILD_DIR/host/halvorengraphe.thumbnailer exec
-	exec=$(sed -n 's/^Exec=//p' "$entry")
+	local command
 	claim_size "$sample" 4096 4097 > tall.mag
-	exec=${exec//%s/128}
-	exec=${exec//%i/tall.mag}
-	exec=${exec//%o/thumbnail.png}
+	thumbnailer_command "$BUILD_DIR/host/halvorengraphe.thumbnailer" 128 tall.mag thumbnail.png command
 	local status=0
-	eval "$exec" 2> thumbnail.txt || status=$?
+	"${command[@]}" 2> thumbnail.txt || status=$?
 	[ "$status" -eq 1 ] || fail "the thumbnailer took 4096 x 4097 pixels"
 	grep -q "too large: 4096 x 4097 pixels, more than the limit of 16777216" thumbnail.txt \
 		|| fail "thumbnailer: $(cat thumbnail.txt)"

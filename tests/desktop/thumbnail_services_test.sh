@@ -42,17 +42,13 @@ expect_thumbnail() {
 }
 
 case_gnome_factory() {
-	local exec
-	exec=$(sed -n 's/^Exec=//p' "$entry")
+	local words
 	for picture in picture.mag picture.mki; do
 		mkdir -p "factory-$picture"
 		local output=$work/factory-$picture/thumbnail.png
-		local line=${exec//%s/256}
-		line=${line//%i/$work/$picture}
-		line=${line//%o/$output}
 		# The factory splits the line into words itself and runs no shell.
-		read -r -a words <<< "$line"
-		"${words[@]}" || fail "the entry's command failed: $line"
+		thumbnailer_command "$entry" 256 "$work/$picture" "$output" words
+		"${words[@]}" || fail "the entry's command failed: ${words[*]}"
 		expect_thumbnail "$output" "$picture.bits" 256
 	done
 }

@@ -38,3 +38,27 @@ expect_same_pixels() {
 	cmp -s <(tail -c +21 "$work/a.bits") <(tail -c +21 "$work/b.bits") \
 		|| fail "pixels differ: $1 and $2"
 }
+
+# The command a file manager runs for the thumbnailer entry $1, one word
+# an element of the array named $5: GLib reads the entry and splits the
+# Exec line into words, with the size $2 and the quoted input $3 and
+# output $4 put in for its codes, as the desktop's thumbnail factories do.
+thumbnailer_command() {
+	local -n into=$5
+	mapfile -d '' into < <(python -c '
+import sys
+from gi.repository import GLib
+entry, size, source, target = sys.argv[1:]
+keys = GLib.KeyFile()
+keys.load_from_file(entry, GLib.KeyFileFlags.NONE)
+line = keys.get_string("Thumbnailer Entry", "Exec")
+codes = {"%": "%", "s": size, "i": GLib.shell_quote(source), "o": GLib.shell_quote(target)}
+expanded, i = "", 0
+while i < len(line):
+    if line[i] == "%" and i + 1 < len(line):
+        expanded += codes.get(line[i + 1], ""); i += 2
+    else:
+        expanded += line[i]; i += 1
+sys.stdout.write("".join(word + "\0" for word in GLib.shell_parse_argv(expanded)[1]))
+' "$1" "$2" "$3" "$4")
+}
