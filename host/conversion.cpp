@@ -7,6 +7,7 @@
 #include "file_description.h"
 #include "fit.h"
 #include "header_sink.h"
+#include "held_bitmap.h"
 #include "input_source.h"
 #include "levels_check.h"
 #include "output_file.h"
@@ -44,21 +45,6 @@ std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 }
 
 namespace {
-
-// The whole bitmap stream, for a stage that must see all of it.
-std::optional<std::string> hold_all(WatchedStream& in, MemoryIO* bitmap)
-{
-	uint8 chunk[65536];
-	for (;;) {
-		ssize_t count = in.Read(chunk, sizeof chunk);
-		if (count == 0)
-			return std::nullopt;
-		if (count < 0)
-			return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
-		if (bitmap->Write(chunk, size_t(count)) != count)
-			return std::string("out of memory");
-	}
-}
 
 // Shrinking is done a band of rows at a time, as the rows come.
 std::optional<std::string> shrink(uint32 fit, WatchedStream& in, WatchedStream& out)
@@ -112,7 +98,8 @@ std::optional<std::string> enlarge(uint32 factor, WatchedStream& in, WatchedStre
 }
 
 // A palette is chosen from the whole picture, which the writer holds
-// whole after it anyway.
+// whole after it anyway; what is held here shrinks before the writer
+// takes it.
 std::optional<std::string> reduce(const ReductionChoice& choice, std::string* notice,
 	WatchedStream& in, WatchedStream& out)
 {
@@ -121,8 +108,7 @@ std::optional<std::string> reduce(const ReductionChoice& choice, std::string* no
 		return failure;
 	if (auto failure = prepare_palette(bitmap, choice, notice))
 		return failure;
-	status_t status = write_exactly(&out, bitmap.Contents().data(), bitmap.Contents().size());
-	if (status != B_OK)
+	if (status_t status = write_held(bitmap, &out); status != B_OK)
 		return writing_reason(status, out, "bitmap stream");
 	return std::nullopt;
 }

@@ -1,12 +1,16 @@
 // The colour reduction on rows of pixels: only the pixels of each row
 // change, the byte without colour counts for nothing, and pictures that
-// fit keep their pixels or only move onto the levels asked for.
+// fit keep their pixels or only move onto the levels asked for. Pictures
+// of few distinct pixels held as one byte a pixel give every byte back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "reduce/colour_reduction.h"
+#include "reduce/indexed_rows.h"
 
 namespace {
 
@@ -136,6 +140,41 @@ TEST(ColourReduction, PicturesThatFitMoveToTheLevelsShown)
 		EXPECT_EQ(picture.Colours(), (std::set<uint32>{test.onLevels, 0xFFFFFFu}));
 		EXPECT_FALSE(outcome.Lost());
 		EXPECT_TRUE(picture.PaddingKept());
+	}
+}
+
+// Two pixels of one colour that differ in the byte without colour are
+// two entries here: held as indices, every byte of the rows comes back.
+TEST(IndexedRows, HoldUpTo256DistinctPixels)
+{
+	struct Case {
+		const char* name;
+		uint32 distinct;
+		bool indexed;
+	};
+	const Case cases[] = {{"one", 1, true}, {"256, as many as an index names", 256, true},
+		{"257", 257, false}};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		constexpr uint32 kWidth = 33;
+		auto value = [&](uint32 x, uint32 y) { return (y * kWidth + x) % test.distinct; };
+		Picture picture(kWidth, 17, 4 * kWidth + 8,
+			[&](uint32 x, uint32 y) { return value(x, y) / 2 * 0x010203u; });
+		for (uint32 y = 0; y < picture.height; y++)
+			for (uint32 x = 0; x < picture.width; x++)
+				picture.bytes[y * picture.rowBytes + 4 * x + 3] = uint8(value(x, y) % 2);
+
+		const std::optional<IndexedRows> indexed = index_rows(picture.Rows());
+		ASSERT_EQ(indexed.has_value(), test.indexed);
+		if (!indexed)
+			continue;
+		EXPECT_EQ(indexed->table.size(), test.distinct);
+		std::vector<uint8> row(4 * kWidth);
+		for (uint32 y = 0; y < picture.height; y++) {
+			indexed->ExpandRow(y, row.data());
+			const auto start = picture.bytes.begin() + ptrdiff_t(y * picture.rowBytes);
+			EXPECT_TRUE(std::equal(row.begin(), row.end(), start)) << "row " << y;
+		}
 	}
 }
 
