@@ -25,12 +25,12 @@ status_t WatchedIO::SetSize(off_t size)
 }
 
 status_t checked_translation(TranslateFunc translate, const uint8_t* data, size_t size,
-	uint32 inType, uint32 outType, WatchedIO* out)
+	uint32 inType, uint32 outType, WatchedIO* out, BMessage* ioExtension)
 {
 	WatchedIO in(data, size);
 	translator_info info{};
 	info.type = inType;
-	status_t status = translate(&in, &info, nullptr, outType, out);
+	status_t status = translate(&in, &info, ioExtension, outType, out);
 
 	HG_FUZZ_CHECK(in.SeekCalls() == 0 && out->SeekCalls() == 0);
 	HG_FUZZ_CHECK(in.SetSizeCalls() == 0);

@@ -48,9 +48,9 @@ private:
 // Runs a translator's Translate on bytes as a stream of inType into out,
 // and checks the promises every translation keeps whatever its outcome:
 // neither stream is sought, the output's size is set at most once and
-// never below what was written.
+// never below what was written. ioExtension is the host's message.
 status_t checked_translation(TranslateFunc translate, const uint8_t* data, size_t size,
-	uint32 inType, uint32 outType, WatchedIO* out);
+	uint32 inType, uint32 outType, WatchedIO* out, BMessage* ioExtension = nullptr);
 
 // Checks what every successful translation into 'bits' promises: exactly
 // one header of packed B_RGB32 rows, as long as the size it set. Returns

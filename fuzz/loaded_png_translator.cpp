@@ -14,9 +14,10 @@ const LoadedTranslator& png_translator()
 }  // namespace
 
 status_t png_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
-	WatchedIO* out)
+	WatchedIO* out, BMessage* ioExtension)
 {
-	return checked_translation(png_translator().translate, data, size, inType, outType, out);
+	return checked_translation(png_translator().translate, data, size, inType, outType, out,
+		ioExtension);
 }
 
 status_t png_identify(const uint8_t* data, size_t size, translator_info* info)

@@ -6,7 +6,7 @@
 #include "kits/translation/png/png_format.h"
 
 status_t png_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
-	WatchedIO* out);
+	WatchedIO* out, BMessage* ioExtension = nullptr);
 
 // Runs the translator's Identify on bytes, as the host asks before it
 // translates.

@@ -9,7 +9,7 @@ set -euo pipefail
 
 build_packages=(
 	build-essential cmake ninja-build pkg-config
-	libpng-dev libcli11-dev nlohmann-json3-dev libimagequant-dev
+	libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev libimagequant-dev
 	libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
 	shared-mime-info bash-completion
 	libgdk-pixbuf-2.0-dev qtbase5-dev

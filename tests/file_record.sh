@@ -243,7 +243,7 @@ case_png_record() {
 	# keywords in either case, pHYs in any unit, texts after the image data.
 	# WRITER|checks over the object o
 	local table=(
-		"pil_png|info.add_itxt('Author', '\u8b0e \u00e9')|info.add_text('Comment', 'caf\u00e9')|o['user_name'] == '\u8b0e \u00e9' and o['comment'] == 'caf\u00e9'"
+		"pil_png|info.add_itxt('Author', '\u8b0e \u00e9', zip=True)|info.add_text('Comment', 'caf\u00e9')|o['user_name'] == '\u8b0e \u00e9' and o['comment'] == 'caf\u00e9'"
 		"pil_png|info.add_text('Comment', 'x' * 5000, zip=True)|info.add_text('Author', 'a')|info.add_text('Author', 'b')|save['dpi'] = (127, 63.5)|o['comment'] == 'x' * 5000 and o['user_name'] == 'a' and o['lines_200'] is True"
 		"pil_png|info.add_text('Software', 'a program')|save['dpi'] = (72, 72)|o['user_name'] is None and o['comment'] is None and o['lines_200'] is None"
 	)

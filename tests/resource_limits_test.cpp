@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "addon/exports.h"
+#include "kits/app/message.h"
 #include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
 #include "kits/support/position_io.h"
@@ -57,6 +58,7 @@ struct Bomb {
 	Bytes input;
 	uint32 inType, outType;
 	TranslateFunc translate = &Translate;
+	bool asksRecord = false;  // the host's message asks for the file's record
 };
 
 status_t translate(const Bomb& bomb, MemoryIO* out)
@@ -64,7 +66,8 @@ status_t translate(const Bomb& bomb, MemoryIO* out)
 	MemoryIO in(bomb.input.data(), bomb.input.size());
 	translator_info info{};
 	info.type = bomb.inType;
-	return bomb.translate(&in, &info, nullptr, bomb.outType, out);
+	BMessage record;
+	return bomb.translate(&in, &info, bomb.asksRecord ? &record : nullptr, bomb.outType, out);
 }
 
 // The platform's PNG translator, loaded as hosts load it.
@@ -167,6 +170,10 @@ std::vector<Bomb> bombs()
 	for (const char* chunk : {"iCCP", "sPLT", "tEXt", "zTXt", "iTXt", "eXIf", "pCAL", "sCAL"}) {
 		list.push_back({std::string("PNG with a huge ") + chunk + " chunk", png_claiming_chunk(chunk),
 			kPNG, B_TRANSLATOR_BITMAP, png_translate()});
+	}
+	for (const char* chunk : {"tEXt", "zTXt", "iTXt"}) {
+		list.push_back({std::string("PNG with a huge ") + chunk + " chunk, for its record",
+			png_claiming_chunk(chunk), kPNG, B_TRANSLATOR_BITMAP, png_translate(), true});
 	}
 	// A bitmap stream whose bounds claim 65536 x 65536 pixels and whose
 	// size fields claim what fits into 32 bits, over a few pixels.

@@ -11,8 +11,7 @@
 // bitmap stream; transparency is dropped, 16-bit samples are scaled. An
 // oFFs offset in pixels places the bitmap's bounds. With record, the
 // picture's record is read too, from the chunks before the image data and
-// those after it; for its texts the input is asked its size once (a seek
-// to its end and back), and one that cannot tell keeps them unread.
+// those after it.
 status_t DecodePNG(BPositionIO* in, BPositionIO* out, PictureRecord* record = nullptr);
 
 // A B_RGB32 bitmap stream into a PNG: indexed when the image has at most

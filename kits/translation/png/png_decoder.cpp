@@ -4,7 +4,6 @@
 // libpng ends a failed call with a long jump back to the setjmp below, so
 // nothing between the two owns anything through a destructor: the image
 // and the row pointers are plain heap blocks released on both ways out.
-#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <optional>
@@ -25,49 +24,23 @@ constexpr uint32 kMaxSide = 1u << 20;
 // memory sized by the chunk's own length field, so a file of a few bytes
 // could claim gigabytes. These are the ones of any length; the decoder
 // needs none of them, and libpng skips them unread.
-constexpr png_byte kUnusedChunks[] = "iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
-// The text chunks too, but for a record, which is a few short texts: then
-// only so many are kept, none longer than so much once inflated.
-constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
-constexpr int kKeptTextChunks = 16;
+constexpr png_byte kUnusedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL";
+constexpr int kUnusedChunkCount = sizeof kUnusedChunks / 5;
+
+// For a record, libpng hands over each of those chunks instead, read
+// whole once it has found its length within this (it skips longer ones
+// unread); a text inflates to no more either. A record is a few short
+// texts.
 constexpr png_alloc_size_t kLongestText = 1 << 20;
-// The largest block libpng takes for itself: a row of the widest image,
-// 8 bytes a pixel, with room.
-constexpr uint64 kLargestRowBlock = 2 * 8 * uint64(kMaxSide);
 
-void skip_chunks(png_structp png, const png_byte* names, size_t size)
+int take_text_chunk(png_structp png, png_unknown_chunkp chunk)
 {
-	png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, names, int(size / 5));
-}
-
-// The bytes from the stream's position to its end, or nothing when the
-// stream cannot tell; the stream stays where it was.
-std::optional<uint64> bytes_left(BPositionIO* stream)
-{
-	const off_t here = stream->Position();
-	const off_t end = stream->Seek(0, SEEK_END);
-	if (here < 0 || stream->Seek(here, SEEK_SET) != here || end < here)
-		return std::nullopt;
-	return uint64(end - here);
-}
-
-// Whether the text chunks can be read for a record. libpng takes a block
-// of the size a text chunk claims before reading it, so a file of a few
-// bytes could have it take gigabytes: blocks larger than the stream, than
-// libpng's rows and than an inflated text together are refused, which
-// only a chunk claiming more than the file holds can meet. A stream that
-// cannot tell its size keeps its texts unread.
-bool prepare_text_reading(png_structp png, PNGContext* context)
-{
-	const std::optional<uint64> left = bytes_left(context->stream);
-	if (!left)
-		return false;
-	const uint64 largest = std::max(*left, kLargestRowBlock) + kLongestText;
-	context->largestBlock = size_t(std::min<uint64>(largest, SIZE_MAX));
-	// libpng counts the cache down to 1 and keeps a chunk only above it.
-	png_set_chunk_cache_max(png, kKeptTextChunks + 2);
-	png_set_chunk_malloc_max(png, kLongestText);
-	return true;
+	const std::optional<PNGText> text = parse_text_chunk(reinterpret_cast<const char*>(chunk->name),
+		chunk->data, chunk->size, kLongestText);
+	if (text)
+		keep_record_text(*text, static_cast<PictureRecord*>(png_get_user_chunk_ptr(png)));
+	// Any other chunk goes on as libpng would take it unhandled.
+	return text ? 1 : 0;
 }
 
 // Every colour type and depth to blue, green, red and a zero byte.
@@ -88,15 +61,13 @@ void request_rgb32(png_structp png, png_infop info)
 	png_set_filler(png, 0, PNG_FILLER_AFTER);
 }
 
-// The chunks after the image data, read for the record alone: the picture
-// is out already, so damage there costs the texts it hides, not the
-// picture, which is whole as it was before the record was read.
-void read_trailing_record(png_structp png, png_infop info, PictureRecord* record)
+// The chunks after the image data, read for the record's texts alone: the
+// picture is out already, so damage there costs the texts it hides, not
+// the picture.
+void read_trailing_texts(png_structp png, png_infop info)
 {
-	if (setjmp(png_jmpbuf(png)))
-		return;
-	png_read_end(png, info);
-	*record = record_from_chunks(png, info);
+	if (setjmp(png_jmpbuf(png)) == 0)
+		png_read_end(png, info);
 }
 
 }  // namespace
@@ -123,12 +94,14 @@ status_t DecodePNG(BPositionIO* in, BPositionIO* out, PictureRecord* record)
 	}
 
 	png_set_user_limits(png, kMaxSide, kMaxSide);
-	skip_chunks(png, kUnusedChunks, sizeof kUnusedChunks);
-	if (record == nullptr || !prepare_text_reading(png, &context))
-		skip_chunks(png, kTextChunks, sizeof kTextChunks);
+	png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
+	if (record != nullptr) {
+		png_set_chunk_malloc_max(png, kLongestText);
+		png_set_read_user_chunk_fn(png, record, take_text_chunk);
+	}
 	png_read_info(png, info);
 	if (record != nullptr)
-		*record = record_from_chunks(png, info);
+		read_pixel_shape(png, info, record);
 	request_rgb32(png, info);
 	const int passes = png_set_interlace_handling(png);
 	png_read_update_info(png, info);
@@ -176,7 +149,7 @@ status_t DecodePNG(BPositionIO* in, BPositionIO* out, PictureRecord* record)
 	std::free(image);
 	std::free(rows);
 	if (record != nullptr)
-		read_trailing_record(png, info, record);
+		read_trailing_texts(png, info);
 	png_destroy_read_struct(&png, &info, nullptr);
 	return B_OK;
 }

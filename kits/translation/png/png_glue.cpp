@@ -47,11 +47,9 @@ void on_warning(png_structp, png_const_charp) {}
 
 png_voidp allocate(png_structp png, png_alloc_size_t size)
 {
-	auto* context = static_cast<PNGContext*>(png_get_mem_ptr(png));
-	if (size > context->largestBlock)
-		return nullptr;
 	void* memory = std::malloc(size);
 	if (memory == nullptr) {
+		auto* context = static_cast<PNGContext*>(png_get_mem_ptr(png));
 		if (context->status == B_OK)
 			context->status = B_NO_MEMORY;
 	}

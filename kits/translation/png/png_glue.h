@@ -4,7 +4,6 @@
 #pragma once
 
 #include <png.h>
-#include <cstdint>
 
 #include "../../support/position_io.h"
 
@@ -14,8 +13,6 @@
 struct PNGContext {
 	BPositionIO* stream = nullptr;
 	status_t status = B_OK;
-	// Larger blocks are refused as damage, not as a lack of memory.
-	size_t largestBlock = SIZE_MAX;
 
 	// Ends the libpng call in progress with the given status.
 	[[noreturn]] void Fail(png_structp png, status_t failure);

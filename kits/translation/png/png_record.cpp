@@ -1,9 +1,7 @@
 #include "png_record.h"
 
 #include <cmath>
-#include <iconv.h>
 #include <numeric>
-#include <optional>
 #include <strings.h>
 #include <vector>
 
@@ -25,41 +23,6 @@ void add_text(std::vector<png_text>* texts, const char* keyword, const std::stri
 	chunk.lang = const_cast<char*>("");
 	chunk.lang_key = const_cast<char*>("");
 	texts->push_back(chunk);
-}
-
-// The text in UTF-8, or nothing when it is not valid in the encoding.
-std::optional<std::string> utf8_from(const char* encoding, std::string text)
-{
-	iconv_t converter = iconv_open("UTF-8", encoding);
-	if (converter == iconv_t(-1))
-		return std::nullopt;
-	// No character of these encodings grows by more than twice.
-	std::string utf8(2 * text.size(), '\0');
-	char* in = text.data();
-	size_t inLeft = text.size();
-	char* out = utf8.data();
-	size_t outLeft = utf8.size();
-	const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-	iconv_close(converter);
-	if (converted == size_t(-1))
-		return std::nullopt;
-	utf8.resize(utf8.size() - outLeft);
-	return utf8;
-}
-
-// iTXt holds UTF-8, tEXt and zTXt Latin-1; but some writers put UTF-8 in
-// those too, which is taken as it is, as text in Latin-1 is hardly ever
-// valid UTF-8 beyond its ASCII.
-std::string text_of(const png_text& chunk)
-{
-	const std::string text = chunk.text != nullptr ? chunk.text : "";
-	const bool international = chunk.compression == PNG_ITXT_COMPRESSION_NONE
-		|| chunk.compression == PNG_ITXT_COMPRESSION_zTXt;
-	if (international)
-		return text;
-	if (std::optional<std::string> utf8 = utf8_from("UTF-8", text))
-		return *utf8;
-	return utf8_from("ISO-8859-1", text).value_or("");
 }
 
 }  // namespace
@@ -100,31 +63,31 @@ BRect bounds_from_offset(png_structp png, png_infop info, uint32 width, uint32 h
 	return BRect(float(left), float(top), float(left + width - 1), float(top + height - 1));
 }
 
-PictureRecord record_from_chunks(png_structp png, png_infop info)
+void keep_record_text(const PNGText& text, PictureRecord* record)
 {
-	PictureRecord record;
-	png_textp texts = nullptr;
-	const int count = png_get_text(png, info, &texts, nullptr);
-	// From the last to the first, so that the first of a keyword stays.
 	// Keywords are told apart by case, but a common writer keeps its
 	// comment as "comment".
-	for (int i = count - 1; i >= 0; i--) {
-		if (strcasecmp(texts[i].key, "Author") == 0)
-			record.author = text_of(texts[i]);
-		else if (strcasecmp(texts[i].key, "Comment") == 0)
-			record.comment = text_of(texts[i]);
-	}
+	const char* keyword = text.keyword.c_str();
+	std::string* field = nullptr;
+	if (strcasecmp(keyword, "Author") == 0)
+		field = &record->author;
+	else if (strcasecmp(keyword, "Comment") == 0)
+		field = &record->comment;
+	if (field != nullptr && field->empty())
+		*field = text.text;
+}
 
+void read_pixel_shape(png_structp png, png_infop info, PictureRecord* record)
+{
 	// A pixel is as wide as 1 / x units and as tall as 1 / y: y wide
 	// against x tall, in the smallest whole numbers.
 	png_uint_32 x = 0, y = 0;
 	int unit = 0;
-	if (png_get_pHYs(png, info, &x, &y, &unit) != 0 && x > 0 && y > 0) {
-		const png_uint_32 common = std::gcd(x, y);
-		if (y / common <= INT32_MAX && x / common <= INT32_MAX) {
-			record.pixelWidth = y / common;
-			record.pixelHeight = x / common;
-		}
+	if (png_get_pHYs(png, info, &x, &y, &unit) == 0 || x == 0 || y == 0)
+		return;
+	const png_uint_32 common = std::gcd(x, y);
+	if (y / common <= INT32_MAX && x / common <= INT32_MAX) {
+		record->pixelWidth = y / common;
+		record->pixelHeight = x / common;
 	}
-	return record;
 }
