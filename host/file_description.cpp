@@ -73,12 +73,14 @@ std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream&
 	description->info = info;
 	HeaderSink sink;
 	BMessage told;
-	if (auto failure = decode_into_bitmap(roster, input, pixelLimit, &sink, &told))
+	const std::optional<std::string> failure =
+		decode_into_bitmap(roster, input, pixelLimit, &sink, &told);
+	description->told = picture_record_from_message(&told);
+	if (failure)
 		return failure;
 	if (!sink.HasHeader())
 		return std::string("the header is malformed");
 	description->decoded = bitmap_header_from_bytes(sink.Header());
-	description->told = picture_record_from_message(&told);
 	return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ struct FileDescription {
 	std::optional<translator_info> info;      // when a translator knew it
 	std::optional<ImageRecord> record;        // MAKI and MAG files
 	std::optional<TranslatorBitmap> decoded;  // after a full decoding
-	std::optional<PictureRecord> told;        // by the translator, with decoded
+	std::optional<PictureRecord> told;        // by the translator, as far as it read
 	std::optional<std::string> reason;        // why it cannot be read
 	// For a damaged MAKI or MAG file, what the codecs themselves found.
 	std::optional<std::string> codecReason;

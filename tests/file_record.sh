@@ -256,6 +256,11 @@ case_png_record() {
 		"${parts[0]}" other.png "${parts[@]:1:${#parts[@]}-2}"
 		expect_fields "$(translate identify --json other.png)" "${parts[-1]}"
 	done
+	# A damaged PNG still tells the texts read before the damage.
+	pil_png whole.png "info.add_text('Author', 'a')"
+	head -c $(($(stat -c %s whole.png) - 15)) whole.png > cut.png
+	expect_status 1 translate identify --json cut.png > cut.json 2> /dev/null
+	expect_fields "$(cat cut.json)" "o['user_name'] == 'a' and o['reason'] == 'the file ends early'"
 }
 
 # write_png FILE X Y UNIT: an 8 x 4 greyscale PNG with the given oFFs,

@@ -11,7 +11,7 @@
 // bitmap stream; transparency is dropped, 16-bit samples are scaled. An
 // oFFs offset in pixels places the bitmap's bounds. With record, the
 // picture's record is read too, from the chunks before the image data and
-// those after it.
+// those after it; of a damaged file, as far as it was read.
 status_t DecodePNG(BPositionIO* in, BPositionIO* out, PictureRecord* record = nullptr);
 
 // A B_RGB32 bitmap stream into a PNG: indexed when the image has at most

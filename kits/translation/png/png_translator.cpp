@@ -93,11 +93,12 @@ status_t Translate(BPositionIO* inSource, const translator_info* inInfo,
 	if (inType == kPNGType && outType == B_TRANSLATOR_BITMAP) {
 		if (ioExtension == nullptr)
 			return DecodePNG(inSource, outDestination);
-		// The host's message learns the file's record.
+		// The host's message learns the file's record, as far as it was
+		// read when the file is damaged.
 		PictureRecord record;
-		HG_TRY(DecodePNG(inSource, outDestination, &record));
+		const status_t status = DecodePNG(inSource, outDestination, &record);
 		add_picture_record(record, ioExtension);
-		return B_OK;
+		return status;
 	}
 	if (inType == B_TRANSLATOR_BITMAP && outType == kPNGType)
 		return EncodePNG(inSource, outDestination, picture_record_from_message(ioExtension));
