@@ -35,13 +35,26 @@ std::string utf8_from_latin1(const std::string& text)
 	return utf8_from("ISO-8859-1", text).value_or("");
 }
 
+// The text grows as it inflates, so that many small texts cost little.
 std::optional<std::string> inflated(const uint8* data, size_t size, size_t longest)
 {
-	std::string text(longest, '\0');
-	uLongf length = uLongf(longest);
-	if (uncompress(reinterpret_cast<Bytef*>(text.data()), &length, data, uLong(size)) != Z_OK)
+	z_stream stream{};
+	if (inflateInit(&stream) != Z_OK)
 		return std::nullopt;
-	text.resize(length);
+	stream.next_in = const_cast<Bytef*>(data);
+	stream.avail_in = uInt(size);
+	std::string text;
+	int result = Z_OK;
+	while (result == Z_OK && text.size() <= longest) {
+		Bytef piece[16384];
+		stream.next_out = piece;
+		stream.avail_out = sizeof piece;
+		result = inflate(&stream, Z_NO_FLUSH);
+		text.append(reinterpret_cast<const char*>(piece), sizeof piece - stream.avail_out);
+	}
+	inflateEnd(&stream);
+	if (result != Z_STREAM_END)
+		return std::nullopt;
 	return text;
 }
 
@@ -81,6 +94,8 @@ std::optional<PNGText> parse_text_chunk(const char* name, const uint8* data, siz
 	const bool plain = std::strcmp(name, "tEXt") == 0;
 	const bool deflated = std::strcmp(name, "zTXt") == 0;
 	const bool international = std::strcmp(name, "iTXt") == 0;
+	if (data == nullptr)
+		return std::nullopt;
 	Fields fields(data, size);
 	std::optional<std::string> keyword = fields.UpToNul();
 	if (!(plain || deflated || international) || !keyword || keyword->empty()
