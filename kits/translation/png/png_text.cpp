@@ -1,5 +1,6 @@
 #include "png_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iconv.h>
 #include <zlib.h>
@@ -122,5 +123,8 @@ std::optional<PNGText> parse_text_chunk(const char* name, const uint8* data, siz
 		: std::string(reinterpret_cast<const char*>(fields.At()), fields.Left());
 	if (!text || text->size() > longest)
 		return std::nullopt;
+	// A text holds no NUL; where one stands anyway, it ends the text, as
+	// for every reader that takes it as a C string.
+	text->resize(std::min(text->size(), text->find('\0')));
 	return PNGText{*keyword, international ? *text : utf8_from_latin1(*text)};
 }

@@ -4,7 +4,7 @@
 //   iTXt  keyword, NUL, compression flag, method 0, language tag, NUL,
 //         translated keyword, NUL, text in UTF-8 (deflated when the flag
 //         is 1)
-// A keyword is 1 to 79 Latin-1 characters.
+// A keyword is 1 to 79 Latin-1 characters; no text holds a NUL.
 #pragma once
 
 #include <optional>
