@@ -18,6 +18,9 @@ struct CompactStream {
 	IndexedRows pixels;
 	size_t rowPadding = 0;
 	std::vector<uint8> rest;
+	// A row expanded, its room taken while the held stream could still go
+	// out as it is.
+	std::vector<uint8> row;
 };
 
 std::optional<CompactStream> compact(std::vector<uint8>& stream)
@@ -28,7 +31,9 @@ std::optional<CompactStream> compact(std::vector<uint8>& stream)
 	std::optional<IndexedRows> indexed = index_rows(*rows);
 	if (!indexed)
 		return std::nullopt;
-	CompactStream compacted{std::move(*indexed), rows->rowBytes - 4 * size_t(rows->width), {}};
+	CompactStream compacted;
+	compacted.pixels = std::move(*indexed);
+	compacted.rowPadding = rows->rowBytes - 4 * size_t(rows->width);
 	const uint8* rowsEnd = rows->Row(rows->height);
 	const uint8* streamEnd = stream.data() + stream.size();
 	try {
@@ -37,24 +42,24 @@ std::optional<CompactStream> compact(std::vector<uint8>& stream)
 			compacted.rest.insert(compacted.rest.end(), rows->Row(y + 1) - compacted.rowPadding,
 				rows->Row(y + 1));
 		compacted.rest.insert(compacted.rest.end(), rowsEnd, streamEnd);
+		compacted.row.resize(rows->rowBytes);
 	} catch (const std::bad_alloc&) {
 		return std::nullopt;
 	}
 	return compacted;
 }
 
-status_t write_compact(const CompactStream& stream, BPositionIO* out)
+status_t write_compact(CompactStream& stream, BPositionIO* out)
 {
 	const uint8* rest = stream.rest.data();
 	HG_TRY(write_exactly(out, rest, kBitmapHeaderSize));
 	rest += kBitmapHeaderSize;
 	const size_t pixelBytes = 4 * size_t(stream.pixels.width);
-	std::vector<uint8> row(pixelBytes + stream.rowPadding);
 	for (uint32 y = 0; y < stream.pixels.height; y++) {
-		stream.pixels.ExpandRow(y, row.data());
-		std::copy(rest, rest + stream.rowPadding, row.begin() + ptrdiff_t(pixelBytes));
+		stream.pixels.ExpandRow(y, stream.row.data());
+		std::copy(rest, rest + stream.rowPadding, stream.row.begin() + ptrdiff_t(pixelBytes));
 		rest += stream.rowPadding;
-		HG_TRY(write_exactly(out, row.data(), row.size()));
+		HG_TRY(write_exactly(out, stream.row.data(), stream.row.size()));
 	}
 	return write_exactly(out, rest, size_t(stream.rest.data() + stream.rest.size() - rest));
 }
