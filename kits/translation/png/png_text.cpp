@@ -29,7 +29,9 @@ std::optional<std::string> utf8_from(const char* encoding, std::string text)
 	return utf8;
 }
 
-std::string utf8_from_latin1(const std::string& text)
+// A tEXt or zTXt text in UTF-8: as it stands when it is valid UTF-8
+// already (some writers put UTF-8 there), otherwise read as Latin-1.
+std::string utf8_of_plain_text(const std::string& text)
 {
 	if (std::optional<std::string> utf8 = utf8_from("UTF-8", text))
 		return *utf8;
@@ -126,5 +128,5 @@ std::optional<PNGText> parse_text_chunk(const char* name, const uint8* data, siz
 	// A text holds no NUL; where one stands anyway, it ends the text, as
 	// for every reader that takes it as a C string.
 	text->resize(std::min(text->size(), text->find('\0')));
-	return PNGText{*keyword, international ? *text : utf8_from_latin1(*text)};
+	return PNGText{*keyword, international ? *text : utf8_of_plain_text(*text)};
 }
