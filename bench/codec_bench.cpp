@@ -7,7 +7,7 @@
 // translation's time as a multiple of that baseline. Before the timed
 // runs it measures the heap peak of one translation and reports what
 // lies beyond the planned work buffer and the output. Beside them run
-// whole conversions by the translate program (process_bench.h).
+// whole conversions by the halvorengraphe program (process_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# How `translate convert -j N` scales over many files against -j 1: the
+# How `halvorengraphe convert -j N` scales over many files against -j 1: the
 # 640 x 400 benchmark pictures (MAG and MAKI), COPIES of each, converted
 # to PNG and to bitmap streams, and their bitmap streams encoded back as
 # MAG. Pictures of one size keep the batch even: a few large files at the
@@ -15,7 +15,7 @@
 #
 #   bench/convert_scaling.sh [BUILD_DIR [COPIES [RUNS]]]
 #
-# BUILD_DIR holds hg_bench and translate (default build/bench). The batch
+# BUILD_DIR holds hg_bench and halvorengraphe (default build/bench). The batch
 # lives under $TMPDIR; a memory-backed one keeps the disk out of the
 # figures.
 set -euo pipefail
@@ -55,10 +55,10 @@ best_of() {
 	echo "$best"
 }
 
-# One translate with N jobs over all the files.
+# One halvorengraphe with N jobs over all the files.
 one_process() {
 	local jobs=$1 type=$2; shift 2
-	"$build/translate" convert -j "$jobs" --type "$type" -o "$work/out" "$@"
+	"$build/halvorengraphe" convert -j "$jobs" --type "$type" -o "$work/out" "$@"
 }
 
 # N translates with one job each over a share of the files, side by
@@ -71,7 +71,7 @@ separate_processes() {
 		for ((i = part; i < ${#files[@]}; i += count)); do
 			share+=("${files[i]}")
 		done
-		"$build/translate" convert -j 1 --type "$type" -o "$work/out$part" "${share[@]}" &
+		"$build/halvorengraphe" convert -j 1 --type "$type" -o "$work/out$part" "${share[@]}" &
 	done
 	wait
 }

@@ -243,7 +243,7 @@ void run_process_case(benchmark::State& state, const ProcessCase& c)
 		std::remove(output.c_str());
 		ProcessRun run = gLauncher->Run(command);
 		if (!run.succeeded) {
-			state.SkipWithError((kFailure + "translate failed").c_str());
+			state.SkipWithError((kFailure + "halvorengraphe failed").c_str());
 			return;
 		}
 		state.SetIterationTime(run.seconds);

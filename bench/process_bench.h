@@ -1,4 +1,4 @@
-// Whole conversions as a person runs them: translate started as a process
+// Whole conversions as a person runs them: halvorengraphe started as a process
 // on the benchmark pictures written to files, timed from its start to its
 // exit, with the peak resident memory the system counted for it.
 #pragma once

@@ -3,7 +3,7 @@
 the PSNR of both after a Gaussian blur of radius (standard deviation) 1,
 ImageMagick's exact one at 16 bits a channel, which judges a dithered
 picture by the colours it mixes rather than by its single pixels.
-For each picture and colour count it compares the MAG file that translate
+For each picture and colour count it compares the MAG file that halvorengraphe
 writes (read back) with ImageMagick's Floyd-Steinberg reduction and with
 pngquant, and prints a Markdown table.
 
@@ -34,17 +34,17 @@ def main():
     if "--" in arguments:
         options = arguments[arguments.index("--") + 1:]
         arguments = arguments[:arguments.index("--")]
-    translate, pictures = arguments[0], arguments[1:]
+    halvorengraphe, pictures = arguments[0], arguments[1:]
     work = tempfile.mkdtemp()
     run = lambda *command: subprocess.run(command, check=True, capture_output=True)
-    print("| picture | colours | translate | ImageMagick FS | pngquant | margin |")
+    print("| picture | colours | halvorengraphe | ImageMagick FS | pngquant | margin |")
     print("|---|---|---|---|---|---|")
     for picture in pictures:
         for colours in (16, 256):
             ours, im, pq = (os.path.join(work, name) for name in ("ours", "im.png", "pq.png"))
-            run(translate, *options, "--colors", str(colours), "convert", "-q", picture,
+            run(halvorengraphe, *options, "--colors", str(colours), "convert", "-q", picture,
                 ours + ".mag")
-            run(translate, "convert", ours + ".mag", ours + ".png")
+            run(halvorengraphe, "convert", ours + ".mag", ours + ".png")
             run("convert", picture, "-dither", "FloydSteinberg", "-colors", str(colours), im)
             run("pngquant", "--force", "--output", pq, str(colours), picture)
             scores = [blurred_psnr(picture, path) for path in (ours + ".png", im, pq)]

@@ -16,14 +16,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # Everything the install step installs, so that it can follow this one.
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 
-translate=$build/translate
+halvorengraphe=$build/halvorengraphe
 rm -rf "$out"
 mkdir -p "$out"
 echo "== converting samples/ to PNG"
-"$translate" convert -o "$out" --type png "$root"/samples/*.mki "$root"/samples/*.mag
+"$halvorengraphe" convert -o "$out" --type png "$root"/samples/*.mki "$root"/samples/*.mag
 echo "== converting one PNG back to MAG"
-"$translate" convert "$out/landscape.png" "$out/landscape.mag"
-"$translate" identify "$out"/*
+"$halvorengraphe" convert "$out/landscape.png" "$out/landscape.mag"
+"$halvorengraphe" identify "$out"/*
 echo
 echo "The PNGs and landscape.mag (made from landscape.png) are in out/samples/."
-echo "The command itself is build/gcc/translate; build/gcc/translate --help explains it."
+echo "The command itself is build/gcc/halvorengraphe; build/gcc/halvorengraphe --help explains it."

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What MAKI and MAG files record about themselves, as translate shows it
+# What MAKI and MAG files record about themselves, as halvorengraphe shows it
 # and carries it into PNG files, checked with readers that are not ours
 # (Python's JSON and PIL, pngcheck). Usage: file_record.sh CASE. Exits 77
 # when a case cannot run here.
@@ -53,26 +53,26 @@ case_identify_json() {
 	local row
 	for row in "${table[@]}"; do
 		IFS='|' read -r -a checks <<< "$row"
-		expect_fields "$(translate identify --json "${checks[0]}")" "${checks[@]:1}"
+		expect_fields "$(halvorengraphe identify --json "${checks[0]}")" "${checks[@]:1}"
 	done
 	# One object a line, in the order of the files.
-	[ "$(translate identify --json "$mag"/*.mag | wc -l)" -eq "$(ls "$mag"/*.mag | wc -l)" ] \
+	[ "$(halvorengraphe identify --json "$mag"/*.mag | wc -l)" -eq "$(ls "$mag"/*.mag | wc -l)" ] \
 		|| fail "one line per file"
 
 	# The stored size against the decoded one, under either read setting.
 	local circles=$SOURCE_DIR/samples/circles200.mag
-	expect_fields "$(translate identify --json "$circles")" "o['lines_200'] is True" \
+	expect_fields "$(halvorengraphe identify --json "$circles")" "o['lines_200'] is True" \
 		"o['stored']['height'] == 200 and o['decoded']['height'] == 400"
-	expect_fields "$(translate --aspect normal identify --json "$circles")" \
+	expect_fields "$(halvorengraphe --aspect normal identify --json "$circles")" \
 		"o['decoded']['height'] == 200"
 
 	# Bytes that are not Shift-JIS are replaced, never dropped: a lead
 	# byte without its second byte, an undefined byte, and a lead byte cut
 	# off by the padding.
 	with_user_name '\x83\x65\x83\x58\x83\x67' good.mag
-	expect_fields "$(translate identify --json good.mag)" "o['user_name'] == '\u30c6\u30b9\u30c8'"
+	expect_fields "$(halvorengraphe identify --json good.mag)" "o['user_name'] == '\u30c6\u30b9\u30c8'"
 	with_user_name 'a\x83 b\xffc\x83' bad.mag
-	expect_fields "$(translate identify --json bad.mag)" \
+	expect_fields "$(halvorengraphe identify --json bad.mag)" \
 		"o['user_name'] == 'a\ufffd b\ufffdc\ufffd'"
 
 	# A damaged file still tells its record, with the command's reason and
@@ -81,7 +81,7 @@ case_identify_json() {
 	head -c 400 "$floor" > cut.mag
 	reversed_bounds "$floor" reversed.mag
 	echo "not a picture" > note.txt
-	expect_status 1 translate identify --json cut.mag reversed.mag note.txt > out.jsonl 2> errors.txt
+	expect_status 1 halvorengraphe identify --json cut.mag reversed.mag note.txt > out.jsonl 2> errors.txt
 	[ "$(wc -l < out.jsonl)" -eq 3 ] || fail "a line for each file, damaged or not"
 	expect_fields "$(sed -n 1p out.jsonl)" "o['reason'] == 'the file ends early'" \
 		"o['codec_reason'] == 'the input ends in the image data'" \
@@ -91,21 +91,21 @@ case_identify_json() {
 	expect_fields "$(sed -n 3p out.jsonl)" "o['reason'] == 'not a MAKI, MAG, PNG or netpbm image'" \
 		"o['codec_reason'] is None and o['format'] is None and o['user_name'] is None" \
 		"o['file_size'] == 14"
-	grep -qxF "translate: cut.mag: the file ends early" errors.txt || fail "the failure on stderr"
-	expect_status 1 translate identify -v cut.mag > long.txt 2> /dev/null
+	grep -qxF "halvorengraphe: cut.mag: the file ends early" errors.txt || fail "the failure on stderr"
+	expect_status 1 halvorengraphe identify -v cut.mag > long.txt 2> /dev/null
 	grep -qxF "  problem:      the file ends early (the input ends in the image data)" long.txt \
 		|| fail "identify -v of a damaged file: $(cat long.txt)"
 
 	# From standard input, and a PNG, which records no more than its size.
-	expect_fields "$(translate identify --json - < "$made/granite_16.mag")" \
+	expect_fields "$(halvorengraphe identify --json - < "$made/granite_16.mag")" \
 		"o['file'] == '-' and o['colors'] == 16 and o['file_size'] == $(stat -c %s "$made/granite_16.mag")"
-	translate convert "$made/granite_16.mag" granite.png
-	expect_fields "$(translate identify --json granite.png)" "o['format'] == 'PNG'" \
+	halvorengraphe convert "$made/granite_16.mag" granite.png
+	expect_fields "$(halvorengraphe identify --json granite.png)" "o['format'] == 'PNG'" \
 		"o['variant'] is None and o['decoded'] == {'width': 384, 'height': 384}"
 }
 
 case_identify_verbose() {
-	translate identify -v "$SOURCE_DIR/samples/circles200.mag" > long.txt
+	halvorengraphe identify -v "$SOURCE_DIR/samples/circles200.mag" > long.txt
 	cat > expected.txt <<-LINES
 	$SOURCE_DIR/samples/circles200.mag
 	  format:       MAG bitmap format, (16 colors), image/mag
@@ -120,8 +120,8 @@ case_identify_verbose() {
 	LINES
 	diff -u expected.txt long.txt || fail "identify -v"
 	# A PNG shows the record it keeps as a MAG file does.
-	translate --aspect normal convert "$SOURCE_DIR/samples/circles200.mag" circles.png
-	translate identify -v circles.png > long.txt
+	halvorengraphe --aspect normal convert "$SOURCE_DIR/samples/circles200.mag" circles.png
+	halvorengraphe identify -v circles.png > long.txt
 	cat > expected.txt <<-LINES
 	circles.png
 	  format:       PNG image, 4-bit indexed, image/png
@@ -133,10 +133,10 @@ case_identify_verbose() {
 	LINES
 	diff -u expected.txt long.txt || fail "identify -v of a PNG"
 	# The one-line form is unchanged, and the forms exclude each other.
-	[ "$(translate identify "$SOURCE_DIR/samples/wheel.mag")" \
+	[ "$(halvorengraphe identify "$SOURCE_DIR/samples/wheel.mag")" \
 		= "$SOURCE_DIR/samples/wheel.mag: MAG bitmap format, (256 colors), image/mag, 384x256" ] \
 		|| fail "the one-line form"
-	expect_status 2 translate identify -v --json "$SOURCE_DIR/samples/wheel.mag" 2> /dev/null
+	expect_status 2 halvorengraphe identify -v --json "$SOURCE_DIR/samples/wheel.mag" 2> /dev/null
 }
 
 # png_info FILE: the PNG's text chunks and pixel aspect as PIL reads them,
@@ -190,14 +190,14 @@ case_png_chunks() {
 	for row in "${table[@]}"; do
 		IFS='|' read -r input how info offset <<< "$row"
 		# shellcheck disable=SC2086
-		translate $how "$input" out.png
+		halvorengraphe $how "$input" out.png
 		[ "$(png_info out.png | paste -sd,)" = "$(printf '%b' "$info")" ] \
 			|| fail "chunks of $input ($how): $(png_info out.png | paste -sd,)"
 		[ "$(png_offset out.png)" = "$offset" ] || fail "oFFs of $input: $(png_offset out.png)"
 	done
 	# A bitmap stream brings no record, so the PNG has none.
-	translate convert "$samples/wheel.mag" wheel.bits
-	translate convert wheel.bits wheel.png
+	halvorengraphe convert "$samples/wheel.mag" wheel.bits
+	halvorengraphe convert wheel.bits wheel.png
 	[ -z "$(png_info wheel.png)$(png_offset wheel.png)" ] || fail "a record from nowhere"
 }
 
@@ -226,9 +226,9 @@ case_png_record() {
 	local sources=(sjis.mag "$SOURCE_DIR/samples/circles200.mag") source
 	[ -d "$CORPUS_DIR/mag" ] && sources+=("$CORPUS_DIR/mag/lsp_MOYO.mag" "$CORPUS_DIR/mag/pctv_sasa4.mag")
 	for source in "${sources[@]}"; do
-		translate --aspect normal convert "$source" made.png
-		python - "$(translate --aspect normal identify --json "$source")" \
-			"$(translate identify --json made.png)" <<-'PY' || fail "the record of $source in PNG"
+		halvorengraphe --aspect normal convert "$source" made.png
+		python - "$(halvorengraphe --aspect normal identify --json "$source")" \
+			"$(halvorengraphe identify --json made.png)" <<-'PY' || fail "the record of $source in PNG"
 		import json, sys
 		mag, png = (json.loads(line) for line in sys.argv[1:])
 		# Square pixels get no pHYs chunk, so the PNG does not record them.
@@ -254,12 +254,12 @@ case_png_record() {
 	for row in "${table[@]}"; do
 		IFS='|' read -r -a parts <<< "$row"
 		"${parts[0]}" other.png "${parts[@]:1:${#parts[@]}-2}"
-		expect_fields "$(translate identify --json other.png)" "${parts[-1]}"
+		expect_fields "$(halvorengraphe identify --json other.png)" "${parts[-1]}"
 	done
 	# A damaged PNG still tells the texts read before the damage.
 	pil_png whole.png "info.add_text('Author', 'a')"
 	head -c $(($(stat -c %s whole.png) - 15)) whole.png > cut.png
-	expect_status 1 translate identify --json cut.png > cut.json 2> /dev/null
+	expect_status 1 halvorengraphe identify --json cut.png > cut.json 2> /dev/null
 	expect_fields "$(cat cut.json)" "o['user_name'] == 'a' and o['reason'] == 'the file ends early'"
 }
 
@@ -295,11 +295,11 @@ case_png_position() {
 	for row in "${table[@]}"; do
 		IFS='|' read -r x y unit want <<< "$row"
 		write_png placed.png "$x" "$y" "$unit"
-		translate convert placed.png placed.mag
-		position=$(translate identify --json placed.mag | python -c \
+		halvorengraphe convert placed.png placed.mag
+		position=$(halvorengraphe identify --json placed.mag | python -c \
 			"import json, sys; o = json.load(sys.stdin); print('%d,%d' % (o['stored']['left'], o['stored']['top']))")
 		[ "$position" = "$want" ] || fail "oFFs $x,$y in unit $unit gives $position, not $want"
-		translate convert placed.mag again.png
+		halvorengraphe convert placed.mag again.png
 		[ "$(png_offset again.png)" = "$([ "$want" = 0,0 ] || echo "${want/,/x} pixels offset")" ] \
 			|| fail "the position back in PNG: $(png_offset again.png)"
 	done
@@ -308,10 +308,10 @@ case_png_position() {
 	# PNG, with every pixel.
 	[ -d "$CORPUS_DIR/mag" ] || return 0
 	local sasa=$CORPUS_DIR/mag/pctv_sasa4.mag
-	translate convert "$sasa" sasa.png
-	translate convert sasa.png sasa.mag
-	translate convert "$sasa" a.bits
-	translate convert sasa.mag b.bits
+	halvorengraphe convert "$sasa" sasa.png
+	halvorengraphe convert sasa.png sasa.mag
+	halvorengraphe convert "$sasa" a.bits
+	halvorengraphe convert sasa.mag b.bits
 	cmp -s a.bits b.bits || fail "PNG to MAG lost the position or the pixels"
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# netpbm pipes: translate writes PPM and PAM that the netpbm programs take
+# netpbm pipes: halvorengraphe writes PPM and PAM that the netpbm programs take
 # and reads what they write, every kind, from files and standard input.
 # Usage: netpbm.sh CASE. Exits 77 without the netpbm programs.
 set -euo pipefail
@@ -21,39 +21,39 @@ case_pipes() {
 	local picture
 	for picture in $(pictures); do
 		# The way of the Unix tools, as written for people.
-		translate convert "$picture" --type ppm - | pnmscale 2 | pnmtopng > big.png
-		translate convert "$picture" small.bits
+		halvorengraphe convert "$picture" --type ppm - | pnmscale 2 | pnmtopng > big.png
+		halvorengraphe convert "$picture" small.bits
 		local size big
-		size=$(translate identify small.bits | sed 's/.*, //')
-		big=$(translate identify big.png | sed 's/.*, //')
+		size=$(halvorengraphe identify small.bits | sed 's/.*, //')
+		big=$(halvorengraphe identify big.png | sed 's/.*, //')
 		local width=${size%%x*} height=${size#*x}
 		[ "$big" = "$((2 * width))x$((2 * ${height%%[+-]*}))" ] || fail "$picture scaled to $big"
 
 		# Our PPM is byte for byte what netpbm makes of our PNG; our PAM
 		# holds the same pixels.
-		translate convert "$picture" picture.png
-		translate convert "$picture" --type ppm - > ours.ppm
+		halvorengraphe convert "$picture" picture.png
+		halvorengraphe convert "$picture" --type ppm - > ours.ppm
 		pngtopnm picture.png > theirs.ppm
 		cmp -s ours.ppm theirs.ppm || fail "PPM of $picture differs from pngtopnm's"
-		translate convert "$picture" ours.pam
+		halvorengraphe convert "$picture" ours.pam
 		pamfile ours.pam | grep -q "RGB" || fail "PAM of $picture: $(pamfile ours.pam)"
 		pamtopnm < ours.pam | cmp -s - theirs.ppm || fail "PAM of $picture holds other pixels"
 
 		# And back from standard input, into MAG and PNG.
-		pngtopnm picture.png | translate convert - back.mag
+		pngtopnm picture.png | halvorengraphe convert - back.mag
 		expect_same_pixels "$picture" back.mag
-		pngtopam -alphapam picture.png | translate convert --type png - - > back.png
+		pngtopam -alphapam picture.png | halvorengraphe convert --type png - - > back.png
 		expect_same_pixels "$picture" back.png
 	done
 	# .pnm names a PPM.
-	translate convert "$SOURCE_DIR/samples/wheel.mag" wheel.pnm
+	halvorengraphe convert "$SOURCE_DIR/samples/wheel.mag" wheel.pnm
 	[ "$(head -c 2 wheel.pnm)" = P6 ] || fail ".pnm is not written as PPM"
 }
 
 # Every kind netpbm writes is read as netpbm reads it: each file and the
 # PPM of maxval 255 that netpbm itself makes of it give the same pixels.
 case_formats_from_netpbm() {
-	translate convert "$SOURCE_DIR/samples/wheel.mag" wheel.png
+	halvorengraphe convert "$SOURCE_DIR/samples/wheel.mag" wheel.png
 	pngtopnm wheel.png > colour.ppm
 	ppmtopgm < colour.ppm > grey.pgm
 	pamthreshold < grey.pgm 2> /dev/null | pamtopnm > black.pbm
@@ -81,14 +81,14 @@ case_formats_from_netpbm() {
 		ppmtoppm < "$name" 2> /dev/null | pamdepth 255 > reference.ppm \
 			|| pamtopnm < "$name" | ppmtoppm | pamdepth 255 > reference.ppm
 		expect_same_pixels "$name" reference.ppm
-		translate convert - from-pipe.bits < "$name"
-		translate convert "$name" from-file.bits
+		halvorengraphe convert - from-pipe.bits < "$name"
+		halvorengraphe convert "$name" from-file.bits
 		cmp -s from-pipe.bits from-file.bits || fail "$name from standard input"
 	done
 }
 
 case_refusals() {
-	translate convert "$SOURCE_DIR/samples/floor.mag" floor.ppm
+	halvorengraphe convert "$SOURCE_DIR/samples/floor.mag" floor.ppm
 	# How the bad file is made|the reason. Behind each header come enough
 	# bytes that identification reads no end, and the reason is the
 	# header's.
@@ -113,13 +113,13 @@ case_refusals() {
 	for row in "${table[@]}"; do
 		IFS='|' read -r make reason <<< "$row"
 		bash -c "$make" > bad.pnm
-		expect_status 1 translate convert bad.pnm out.png 2> errors.txt
-		grep -qxF "translate: bad.pnm: $reason" errors.txt \
+		expect_status 1 halvorengraphe convert bad.pnm out.png 2> errors.txt
+		grep -qxF "halvorengraphe: bad.pnm: $reason" errors.txt \
 			|| fail "$make: $(cat errors.txt), not $reason"
 		[ ! -e out.png ] || fail "output left behind by $make"
 	done
 	# The header claims 640 x 400 pixels; only its first rows are there.
-	head -c 1000 floor.ppm | expect_status 1 translate convert - out.mag 2> /dev/null
+	head -c 1000 floor.ppm | expect_status 1 halvorengraphe convert - out.mag 2> /dev/null
 	[ ! -e out.mag ] || fail "output left behind by a short pipe"
 }
 

@@ -227,7 +227,7 @@ void save(const fs::path& path, const Bytes& bytes)
 		.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Runs translate with its arguments and the add-ons of this build, its
+// Runs halvorengraphe with its arguments and the add-ons of this build, its
 // standard error going to errors when given; gives its exit status and
 // peak resident memory in KB.
 std::pair<int, long> run_translate(std::vector<std::string> arguments,
@@ -310,7 +310,7 @@ TEST(ResourceLimits, HostLeavesNoLargeOutputBehind)
 			EXPECT_EQ(files_in(folder), (std::vector<std::string>{"claims.mag", "huge.mag",
 				"small.bits", "small.mag"}));
 			if (!kSanitizerShadowsTheHeap) {
-				EXPECT_LT(memory - smallMemory, kMaxGrowthKB) << "translate used " << memory << " KB";
+				EXPECT_LT(memory - smallMemory, kMaxGrowthKB) << "halvorengraphe used " << memory << " KB";
 			}
 		}
 	}
@@ -361,10 +361,10 @@ TEST(ResourceLimits, HostRefusesPicturesBeyondThePixelLimit)
 			SCOPED_TRACE(command[0] + " " + command.back());
 			const auto [status, memory] = run_translate(command, (folder / "errors.txt").string());
 			EXPECT_EQ(status, 1);
-			EXPECT_EQ(contents_of(folder / "errors.txt"), "translate: " + input + ": too large: "
+			EXPECT_EQ(contents_of(folder / "errors.txt"), "halvorengraphe: " + input + ": too large: "
 				+ claim.size + " pixels, more than the limit of 268435456 (--max-pixels)\n");
 			if (!kSanitizerShadowsTheHeap) {
-				EXPECT_LT(memory - smallMemory, kMaxGrowthKB) << "translate used " << memory << " KB";
+				EXPECT_LT(memory - smallMemory, kMaxGrowthKB) << "halvorengraphe used " << memory << " KB";
 			}
 		}
 		fs::remove(folder / claim.name);
@@ -385,7 +385,7 @@ TEST(ResourceLimits, HostRefusesPicturesBeyondThePixelLimit)
 		const auto [status, memory] = run_translate({"--max-pixels", "5000000000", "convert", input,
 			(folder / "out.png").string()}, (folder / "errors.txt").string());
 		EXPECT_EQ(status, 1);
-		EXPECT_EQ(contents_of(folder / "errors.txt"), "translate: " + input + ": too large: "
+		EXPECT_EQ(contents_of(folder / "errors.txt"), "halvorengraphe: " + input + ": too large: "
 			+ claim.size + " pixels, more than a bitmap stream can hold\n");
 		fs::remove(folder / claim.name);
 	}

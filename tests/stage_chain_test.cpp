@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "host/stage_chain.h"
-#include "host/stream_pipe.h"
+#include "host/pipeline/stage_chain.h"
+#include "host/pipeline/stream_pipe.h"
 
 namespace {
 

@@ -11,5 +11,5 @@ cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILE
 	-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
 BUILD_DIR="$build" "$ROOT/scripts/convert-samples.sh" >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null
-env -i "$prefix/bin/translate" convert "$ROOT/samples/floor.mag" "$prefix/floor.png"
-env -i "$prefix/bin/translate" identify "$prefix/floor.png"
+env -i "$prefix/bin/halvorengraphe" convert "$ROOT/samples/floor.mag" "$prefix/floor.png"
+env -i "$prefix/bin/halvorengraphe" identify "$prefix/floor.png"

@@ -3,7 +3,7 @@
 # ThreadSanitizer: windows run threads of their own beside the
 # application's, and settings change on one thread while translations
 # read them on others; translations on many threads at once, while the
-# settings change under them; and translate's batches, whose workers
+# settings change under them; and halvorengraphe's batches, whose workers
 # share the add-ons and a list they read as they go, and the stages of
 # a conversion, which run on threads of their own joined by pipes.
 set -euo pipefail
@@ -26,7 +26,7 @@ setarch "$(uname -m)" -R true 2> /dev/null && fixed_layout=(setarch "$(uname -m)
 status=0
 TSAN_OPTIONS="log_path=$reports/report ${TSAN_OPTIONS:-}" \
 	"${fixed_layout[@]}" ctest --test-dir "$build" --output-on-failure -j "$JOBS" --timeout 600 \
-	-R '^((Looper|Application|ConfigView|SettingsApp|Translate|Concurrency|StageChain|StreamPipe)\.|TranslateCommand\.(batch|samples)$|TranslateBatches\.files_from$)' \
+	-R '^((Looper|Application|ConfigView|SettingsApp|Translate|Concurrency|StageChain|StreamPipe)\.|CommandLine\.(batch|samples)$|Batches\.files_from$)' \
 	|| status=$?
 for report in "$reports"/report*; do
 	[ -e "$report" ] || continue

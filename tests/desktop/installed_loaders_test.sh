@@ -56,7 +56,7 @@ pictures_without_extensions() {
 		[ -f "$file" ] || continue
 		name=$(basename "$file" | tr . _)
 		cp "$file" "plain/$name"
-		translate convert "$file" "plain/$name.bits"
+		halvorengraphe convert "$file" "plain/$name.bits"
 	done
 }
 
@@ -99,7 +99,7 @@ picture = Image.new('RGB', (160, 100))
 colours = [(255, 0, 0), (0, 170, 0), (0, 0, 255), (255, 255, 0)]
 picture.putdata([colours[2 * (y >= 50) + (x >= 80)] for y in range(100) for x in range(160)])
 picture.save('quarters.png')"
-	translate convert quarters.png quarters.mag
+	halvorengraphe convert quarters.png quarters.mag
 
 	# The server picks a free display and reports it once it takes
 	# connections; on a loaded machine that may take a while.

@@ -29,7 +29,7 @@ mag=$CORPUS_DIR/made/wizard_256.mag
 cp "$mag" picture.mag
 cp "$SOURCE_DIR/samples/landscape.mki" picture.mki
 for picture in picture.mag picture.mki; do
-	translate convert "$picture" "$picture.bits"
+	halvorengraphe convert "$picture" "$picture.bits"
 done
 
 # Private folders, so that nothing of the machine's user is read or kept.

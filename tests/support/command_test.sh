@@ -1,4 +1,4 @@
-# What the end-to-end tests of the translate command share, sourced by
+# What the end-to-end tests of the halvorengraphe command share, sourced by
 # each: the environment they run in (the program, the source and build
 # folders, the collection), a working folder of their own that is removed
 # afterwards, and the ways a case fails, is skipped (exit 77) or checks an
@@ -10,7 +10,7 @@ cd "$work"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "skipped: $*"; exit 77; }
-translate() { "$TRANSLATE" "$@"; }
+halvorengraphe() { "$TRANSLATE" "$@"; }
 python() { /usr/bin/python3 "$@"; }
 
 # Runs a command and checks its exit status.
@@ -33,8 +33,8 @@ need_corpus() {
 # wherever they are placed: from byte 20 on, the header holds the row
 # length and the data size, then come the rows.
 expect_same_pixels() {
-	translate convert "$1" "$work/a.bits"
-	translate convert "$2" "$work/b.bits"
+	halvorengraphe convert "$1" "$work/a.bits"
+	halvorengraphe convert "$2" "$work/b.bits"
 	cmp -s <(tail -c +21 "$work/a.bits") <(tail -c +21 "$work/b.bits") \
 		|| fail "pixels differ: $1 and $2"
 }

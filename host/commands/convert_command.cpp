@@ -1,0 +1,300 @@
+// convert IN OUT, and convert -o FOLDER IN... [--files-from LIST]
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+#include <sys/stat.h>
+#include <thread>
+
+#include "host/records/batch_report.h"
+#include "host/commands/commands.h"
+#include "host/files/input_list.h"
+#include "host/files/input_source.h"
+#include "host/files/output_claims.h"
+#include "host/records/progress.h"
+#include "host/commands/verbosity.h"
+
+void report_failure(const std::string& file, const std::string& reason)
+{
+	std::fprintf(stderr, "halvorengraphe: %s: %s\n", file.c_str(), reason.c_str());
+}
+
+namespace {
+
+enum class Outcome { kConverted, kFailed, kSkipped };
+
+// What the conversions of one command share: where they are reported.
+struct Reporting {
+	Progress& progress;
+	BatchReport& report;
+};
+
+std::string picture_text(const std::optional<PictureFacts>& picture)
+{
+	if (!picture)
+		return std::string();
+	return " (" + std::to_string(picture->width) + "x" + std::to_string(picture->height) + ", "
+		+ std::to_string(picture->colours) + " colour" + (picture->colours == 1 ? "" : "s") + ")";
+}
+
+// Converts one input unless it already failed before (failure) or its
+// output exists and is to be kept; tells the terminal and the report.
+Outcome run_conversion(const TranslatorRoster& roster, const ConversionRequest& request,
+	std::optional<std::string> failure, const ConvertOptions& options, Reporting& reporting)
+{
+	const auto start = std::chrono::steady_clock::now();
+	struct stat status;
+	const bool skipped = !failure && options.skipExisting && request.output != "-"
+		&& ::lstat(request.output.c_str(), &status) == 0;
+	std::optional<PictureFacts> picture;
+	const bool verbose = verbosity() == Verbosity::kVerbose;
+	std::string notice;
+	if (!failure && !skipped)
+		failure = convert_file(roster, request, reporting.report.IsOpen() || verbose
+			? &picture : nullptr, &notice);
+	const double milliseconds = std::chrono::duration<double, std::milli>(
+		std::chrono::steady_clock::now() - start).count();
+
+	const Outcome outcome = failure ? Outcome::kFailed
+		: skipped ? Outcome::kSkipped : Outcome::kConverted;
+	if (failure)
+		reporting.progress.Report("halvorengraphe: " + request.input + ": " + *failure);
+	// A loss on the way is said in the form of a failure, with exit status 0.
+	else if (!notice.empty() && verbosity() != Verbosity::kQuiet)
+		reporting.progress.Report("halvorengraphe: " + request.input + ": " + notice);
+	if (!failure && verbose)
+		reporting.progress.Report("halvorengraphe: " + request.input + ": "
+			+ (skipped ? request.output + " exists, left as it is"
+				: "written to " + request.output + picture_text(picture)));
+	if (reporting.report.IsOpen()) {
+		static const char* const kStatus[] = {"converted", "failed", "skipped"};
+		reporting.report.Write({request.input, request.output, kStatus[int(outcome)],
+			skipped ? std::optional<std::string>("the output exists")
+				: failure ? failure
+				: notice.empty() ? std::nullopt : std::optional<std::string>(notice),
+			picture, milliseconds});
+	}
+	reporting.progress.Finished();
+	return outcome;
+}
+
+// The input's name without its folder and its last extension.
+std::string stem_of(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+	size_t dot = name.rfind('.');
+	if (dot != std::string::npos && dot > 0)
+		name.resize(dot);
+	return name;
+}
+
+// Creates the folder and its parents as needed; returns an error number.
+int make_folders(const std::string& folder)
+{
+	for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+		std::string part = folder.substr(0, slash);
+		if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+			return errno;
+		if (slash == std::string::npos)
+			break;
+	}
+	struct stat status;
+	if (::stat(folder.c_str(), &status) != 0)
+		return errno;
+	return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+}
+
+// The folders of an input's path, to be kept under the output folder:
+// "disk1/pics/a.mag" gives "disk1/pics/", an absolute path its folders
+// from the root, "." parts are dropped. Nothing for a path that climbs
+// with "..", which would lead out of the output folder.
+std::optional<std::string> kept_folders(const std::string& input)
+{
+	std::string folders;
+	size_t start = 0;
+	for (size_t slash = input.find('/'); slash != std::string::npos;
+		start = slash + 1, slash = input.find('/', start)) {
+		const std::string part = input.substr(start, slash - start);
+		if (part == "..")
+			return std::nullopt;
+		if (!part.empty() && part != ".")
+			folders += part + "/";
+	}
+	return folders;
+}
+
+// Hands out the inputs of a batch with their outputs, one at a time to
+// whichever worker asks; an input whose output would overwrite another
+// input's output, or another input, comes with its failure.
+class BatchInputs {
+public:
+	BatchInputs(const BatchRequest& request, InputList& list) : fRequest(request), fList(list)
+	{
+		// Inputs named on the command line are all known at once, so even
+		// the later ones are kept from being replaced; of a list, the ones
+		// handed out so far.
+		for (size_t origin = 0; origin < list.Arguments().size(); origin++)
+			Remember(list.Arguments()[origin], origin);
+	}
+
+	bool Next(ConversionRequest* conversion, std::optional<std::string>* failure)
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		std::string input;
+		size_t origin;
+		if (!fList.Next(&input, &origin))
+			return false;
+		if (origin >= fList.Arguments().size())
+			Remember(input, origin);
+		std::optional<std::string> folders = fRequest.keepFolders ? kept_folders(input)
+			: std::string();
+		*conversion = {input, fRequest.folder + "/" + folders.value_or("") + stem_of(input)
+			+ fRequest.type.extension, fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync,
+			fRequest.limits, fRequest.reduction};
+		*failure = !folders ? std::optional<std::string>("with --keep-folders, a path with .. "
+			"would lead out of " + fRequest.folder) : MakeFolders(*folders);
+		if (!*failure)
+			*failure = FailureOf(*conversion, origin);
+		return true;
+	}
+
+private:
+	// Only an input of the output type's extension can be another one's
+	// output, so only those are remembered.
+	void Remember(const std::string& input, size_t origin)
+	{
+		const size_t length = std::strlen(fRequest.type.extension);
+		struct stat status;
+		if (input.size() > length
+			&& strcasecmp(input.c_str() + input.size() - length, fRequest.type.extension) == 0
+			&& ::stat(input.c_str(), &status) == 0)
+			fClaims.AddInput(status, origin);
+	}
+
+	std::optional<std::string> FailureOf(const ConversionRequest& conversion, size_t origin)
+	{
+		if (conversion.input == "-")
+			return std::string("standard input cannot be one of the inputs of a batch");
+		if (auto first = fClaims.Claim(conversion.output, origin))
+			return "its output " + conversion.output + " is also that of " + fList.Origin(*first);
+		struct stat status;
+		if (::stat(conversion.output.c_str(), &status) == 0) {
+			auto other = fClaims.InputOf(status);
+			if (other && *other != origin)
+				return "its output " + conversion.output + " is the input " + fList.Origin(*other);
+		}
+		return std::nullopt;
+	}
+
+	// The kept folders of an input under the output folder; the inputs of
+	// one folder mostly come together, so the last one made is known.
+	std::optional<std::string> MakeFolders(const std::string& folders)
+	{
+		if (folders.empty() || folders == fMadeFolders)
+			return std::nullopt;
+		const std::string path = fRequest.folder + "/" + folders;
+		if (int error = make_folders(path.substr(0, path.size() - 1)))
+			return "cannot make the folder " + path + ": " + error_text(error);
+		fMadeFolders = folders;
+		return std::nullopt;
+	}
+
+	const BatchRequest& fRequest;
+	InputList& fList;
+	OutputClaims fClaims;
+	std::string fMadeFolders;
+	std::mutex fLock;
+};
+
+}  // namespace
+
+int convert_one(const TranslatorRoster& roster, const ConversionRequest& request,
+	const ConvertOptions& options)
+{
+	BatchReport report;
+	if (!options.reportFile.empty()) {
+		if (auto failure = report.Open(options.reportFile)) {
+			report_failure(options.reportFile, *failure);
+			return kSomeFailed;
+		}
+	}
+	Progress progress(std::nullopt, false);
+	Reporting reporting{progress, report};
+	const Outcome outcome = run_conversion(roster, request, std::nullopt, options, reporting);
+	if (auto failure = report.Close()) {
+		std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
+		return kSomeFailed;
+	}
+	return outcome == Outcome::kFailed ? kSomeFailed : kAllSucceeded;
+}
+
+int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
+{
+	InputList list(request.inputs);
+	if (!request.listFile.empty()) {
+		if (auto failure = list.AddListFile(request.listFile, request.listSeparator)) {
+			std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
+			return kSomeFailed;
+		}
+	}
+	if (int error = make_folders(request.folder)) {
+		report_failure(request.folder, "cannot make the folder: " + error_text(error));
+		return kSomeFailed;
+	}
+	BatchReport report;
+	if (!request.options.reportFile.empty()) {
+		if (auto failure = report.Open(request.options.reportFile)) {
+			std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
+			return kSomeFailed;
+		}
+	}
+
+	BatchInputs inputs(request, list);
+	Progress progress(list.AllKnown() ? std::optional<size_t>(request.inputs.size()) : std::nullopt,
+		verbosity() != Verbosity::kQuiet);
+	Reporting reporting{progress, report};
+	std::atomic<size_t> counts[3] = {0, 0, 0};
+	auto work = [&] {
+		ConversionRequest conversion;
+		std::optional<std::string> failure;
+		while (inputs.Next(&conversion, &failure))
+			counts[int(run_conversion(roster, conversion, failure, request.options, reporting))]++;
+	};
+	const unsigned workers = list.AllKnown()
+		? unsigned(std::min<size_t>(request.jobs, std::max<size_t>(1, request.inputs.size())))
+		: request.jobs;
+	std::vector<std::thread> threads;
+	for (unsigned i = 1; i < workers; i++)
+		threads.emplace_back(work);
+	work();
+	for (std::thread& thread : threads)
+		thread.join();
+	progress.Clear();
+
+	bool failed = counts[int(Outcome::kFailed)] > 0;
+	if (list.Failure()) {
+		std::fprintf(stderr, "halvorengraphe: %s\n", list.Failure()->c_str());
+		failed = true;
+	}
+	if (auto failure = report.Close()) {
+		std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
+		failed = true;
+	}
+	const size_t converted = counts[int(Outcome::kConverted)];
+	const size_t skipped = counts[int(Outcome::kSkipped)];
+	const size_t total = converted + skipped + counts[int(Outcome::kFailed)];
+	// A report on standard output has it to itself.
+	if (verbosity() != Verbosity::kQuiet && request.options.reportFile != "-") {
+		std::printf("converted %zu of %zu file%s to %s in %s", converted, total,
+			total == 1 ? "" : "s", request.type.label, request.folder.c_str());
+		if (skipped > 0)
+			std::printf(" (%zu skipped: %s)", skipped,
+				skipped == 1 ? "its output exists" : "their outputs exist");
+		std::printf("\n");
+	}
+	return failed ? kSomeFailed : kAllSucceeded;
+}

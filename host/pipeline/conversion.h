@@ -1,0 +1,49 @@
+// One conversion of one input into one output, as the command runs it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kits/translation/translator_roster.h"
+#include "reduce/colour_reduction.h"
+#include "host/files/image_types.h"
+#include "host/files/input_limits.h"
+#include "host/records/picture_facts.h"
+#include "host/pipeline/watched_stream.h"
+
+struct ConversionRequest {
+	std::string input;   // a path, or "-" for standard input
+	std::string output;  // a path, or "-" for standard output
+	ImageType type;
+	uint32 fit = 0;      // largest side of the result; 0 keeps the size
+	uint32 scale = 1;    // whole factor of enlargement; 1 keeps the size
+	bool sync = false;   // the output is on the disk when the conversion ends
+	InputLimits limits;
+	ReductionChoice reduction{};  // for output types that hold a palette
+};
+
+// Converts, writing the output only when the whole translation has
+// succeeded. Returns the reason of a failure. With facts, the picture as
+// read is described there. With notice, what the user is told of a
+// conversion that lost something on the way (colours reduced) goes
+// there; it stays empty when nothing was lost.
+std::optional<std::string> convert_file(const TranslatorRoster& roster,
+	const ConversionRequest& request, std::optional<PictureFacts>* facts = nullptr,
+	std::string* notice = nullptr);
+
+// Decodes an input into a bitmap stream in sink, in full: a bitmap stream
+// is checked and copied, any other format read by its translator. A
+// picture of more than pixelLimit pixels is refused at its header. With
+// record, a translator whose format keeps a picture's record tells it
+// there (the fields of picture_record.h).
+std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
+	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink, BMessage* record = nullptr);
+
+// Translates an identified input into a stream of the request's type: an
+// input of that type checked and copied as it is unless the request asks
+// for another file; in one step when a translator can and nothing is to
+// be changed or described; otherwise through the bitmap stream, where a
+// picture on its way to a palette format is reduced.
+std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
+	const ConversionRequest& request, WatchedStream& output,
+	std::optional<PictureFacts>* facts = nullptr, std::string* notice = nullptr);

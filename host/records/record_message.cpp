@@ -1,0 +1,34 @@
+#include "host/records/record_message.h"
+
+#include "kits/translation/bitmap_header.h"
+#include "kits/translation/picture_record.h"
+#include "host/records/shift_jis.h"
+
+namespace {
+
+// Against its width, a bitmap whose rows were doubled is twice as tall as
+// the stored picture; one that was only scaled or shrunk is as tall.
+bool rows_doubled(const ImageRecord& record, const TranslatorBitmap& bitmap)
+{
+	const std::optional<BitmapGeometry> geometry = bounds_geometry(bitmap.bounds);
+	if (!geometry)
+		return false;
+	const double width = geometry->width;
+	const double height = geometry->height;
+	const double stretch = (height / width) / (double(record.Height()) / record.Width());
+	return stretch > 1.5;
+}
+
+}  // namespace
+
+BMessage record_message(const ImageRecord& record, const TranslatorBitmap& bitmap)
+{
+	PictureRecord picture;
+	picture.author = record_field_text(record.userName);
+	picture.comment = record_field_text(record.comment);
+	if (record.has200LineFlag && !rows_doubled(record, bitmap))
+		picture.pixelHeight = 2;
+	BMessage message;
+	add_picture_record(picture, &message);
+	return message;
+}

@@ -1,0 +1,3 @@
+# The batches for large collections, --scale and the usage
+# messages, end to end through the built program.
+hg_add_script_cases(Batches ${CMAKE_CURRENT_SOURCE_DIR}/batches.sh)

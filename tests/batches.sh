@@ -1,0 +1,319 @@
+#!/usr/bin/env bash
+# End-to-end tests of halvorengraphe's batches for large collections (lists of
+# inputs, re-runs, reports, GNU parallel over several hosts), of --scale,
+# of the command's usage messages and of its bash completion. Usage:
+# batches.sh CASE.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/support/command_test.sh"
+
+samples=("$SOURCE_DIR"/samples/*.mki "$SOURCE_DIR"/samples/*.mag)
+
+# The report's lines as "input status reason width height colours", one
+# a line, sorted; the JSON is read by Python's own parser.
+report_table() {
+	python3 -c '
+import json, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    r = json.loads(line)
+    assert set(r) == {"input", "output", "status", "reason", "width", "height", "colours",
+                      "milliseconds"}, r
+    assert isinstance(r["milliseconds"], (int, float)) and r["milliseconds"] >= 0, r
+    print(r["input"].rsplit("/", 1)[-1], r["status"], r["reason"], r["width"], r["height"],
+          r["colours"])
+' "$1" | sort
+}
+
+case_files_from() {
+	mkdir folder.mag
+	printf '%s\n' "${samples[@]}" missing.mag "" folder.mag > list.txt
+	local status=0
+	halvorengraphe convert -o out --files-from list.txt --report report.jsonl \
+		> summary.txt 2> errors.txt || status=$?
+	[ "$status" -eq 1 ] || fail "exit status $status with a missing input: $(cat errors.txt)"
+	cat > expected.txt <<-LINES
+	circles200.mag converted None 640 400 8
+	floor.mag converted None 640 400 9
+	folder.mag failed it is a folder, not an image None None None
+	landscape.mki converted None 640 400 13
+	missing.mag failed no such file or directory None None None
+	mosaic.mki converted None 640 400 16
+	wheel.mag converted None 384 256 256
+	LINES
+	diff -u expected.txt <(report_table report.jsonl) || fail "the report"
+	grep -qx "converted 5 of 7 files to PNG in out" summary.txt || fail "summary: $(cat summary.txt)"
+	[ "$(wc -l < errors.txt)" -eq 2 ] || fail "not one line for each failure: $(cat errors.txt)"
+	grep -qxF "halvorengraphe: missing.mag: no such file or directory" errors.txt || fail "$(cat errors.txt)"
+	local sample
+	for sample in "${samples[@]}"; do
+		local name=${sample##*/}
+		expect_same_pixels "out/${name%.*}.png" "$sample"
+	done
+
+	# The same list from standard input, NUL-separated, with a path that
+	# holds a newline, after inputs on the command line; -q keeps the
+	# summary back, not the failures.
+	cp "$SOURCE_DIR/samples/floor.mag" "$(printf 'two\nlines.mag')"
+	printf '%s\0' "$(printf 'two\nlines.mag')" missing.mag | expect_status 1 halvorengraphe convert -q \
+		-o piped --null --files-from - --report piped.jsonl "$SOURCE_DIR/samples/wheel.mag" \
+		> quiet.txt 2> errors.txt
+	[ ! -s quiet.txt ] || fail "-q printed: $(cat quiet.txt)"
+	grep -qxF "halvorengraphe: missing.mag: no such file or directory" errors.txt || fail "$(cat errors.txt)"
+	[ "$(wc -l < piped.jsonl)" -eq 3 ] || fail "report of the piped list: $(cat piped.jsonl)"
+	expect_same_pixels "piped/$(printf 'two\nlines').png" "$SOURCE_DIR/samples/floor.mag"
+	[ -f piped/wheel.png ] || fail "an input of the command line was left out"
+
+	# What a conversion loses is the reason of a converted line.
+	halvorengraphe convert -q --colors 16 --report reduced.jsonl "$SOURCE_DIR/samples/wheel.mag" \
+		reduced.mag
+	grep -q '"status":"converted","reason":"256 colours reduced to 16"' reduced.jsonl \
+		|| fail "report of a reduction: $(cat reduced.jsonl)"
+
+	# Two inputs of one name: the later one fails, naming the first.
+	mkdir again
+	cp "$SOURCE_DIR/samples/floor.mag" again/
+	printf '%s\n' "$SOURCE_DIR/samples/floor.mag" again/floor.mag > twice.txt
+	expect_status 1 halvorengraphe convert -o twice --files-from twice.txt > /dev/null 2> errors.txt
+	grep -qxF "halvorengraphe: again/floor.mag: its output twice/floor.png is also that of the input on line 1 of twice.txt" \
+		errors.txt || fail "same output name: $(cat errors.txt)"
+
+	# Lists that cannot be used.
+	expect_status 1 halvorengraphe convert -o out --files-from no-such-list 2> errors.txt
+	grep -qxF "halvorengraphe: cannot read the list no-such-list: no such file or directory" errors.txt \
+		|| fail "missing list: $(cat errors.txt)"
+	expect_status 2 halvorengraphe convert --files-from list.txt 2> /dev/null
+}
+
+# Pictures of one name in different folders, kept apart under the output
+# folder by their own folders.
+case_keep_folders() {
+	mkdir -p disks/one disks/two/deep
+	cp "$SOURCE_DIR/samples/floor.mag" disks/one/title.mag
+	cp "$SOURCE_DIR/samples/wheel.mag" disks/two/deep/title.mag
+	cp "$SOURCE_DIR/samples/mosaic.mki" disks/title.mki
+	find disks -name 'title.*' -print0 \
+		| halvorengraphe convert -q -o out --keep-folders --null --files-from - "./disks/../disks/title.mki" \
+			"$work/disks/one/title.mag" 2> errors.txt && fail "a path with .. was taken"
+	expect_same_pixels out/disks/one/title.png disks/one/title.mag
+	expect_same_pixels out/disks/two/deep/title.png disks/two/deep/title.mag
+	expect_same_pixels out/disks/title.png disks/title.mki
+	expect_same_pixels "out/${work#/}/disks/one/title.png" disks/one/title.mag
+	grep -qxF "halvorengraphe: ./disks/../disks/title.mki: with --keep-folders, a path with .. would lead out of out" \
+		errors.txt || fail "$(cat errors.txt)"
+	[ "$(wc -l < errors.txt)" -eq 1 ] || fail "$(cat errors.txt)"
+	expect_status 2 halvorengraphe convert --keep-folders a.mag b.png 2> /dev/null
+}
+
+# A re-run converts only what is missing, and leaves what exists alone.
+case_skip_existing() {
+	halvorengraphe convert -o out "${samples[@]}" > /dev/null
+	rm out/wheel.png
+	echo "kept" > out/floor.png
+	printf '%s\n' "${samples[@]}" | halvorengraphe convert -o out --files-from - --skip-existing \
+		--report report.jsonl > summary.txt
+	grep -qx "converted 1 of 5 files to PNG in out (4 skipped: their outputs exist)" summary.txt \
+		|| fail "summary: $(cat summary.txt)"
+	[ "$(cat out/floor.png)" = kept ] || fail "an existing output was replaced"
+	expect_same_pixels out/wheel.png "$SOURCE_DIR/samples/wheel.mag"
+	grep -c '"status":"skipped","reason":"the output exists"' report.jsonl | grep -qx 4 \
+		|| fail "report: $(cat report.jsonl)"
+	grep -q '"input":"[^"]*wheel.mag","output":"out/wheel.png","status":"converted"' report.jsonl \
+		|| fail "report: $(cat report.jsonl)"
+	# One file: skipped as well, and said so with -v.
+	halvorengraphe convert -v --skip-existing "$SOURCE_DIR/samples/floor.mag" out/floor.png 2> said.txt
+	[ "$(cat out/floor.png)" = kept ] || fail "IN OUT replaced an existing output"
+	grep -qxF "halvorengraphe: $SOURCE_DIR/samples/floor.mag: out/floor.png exists, left as it is" said.txt \
+		|| fail "-v: $(cat said.txt)"
+}
+
+# Each conversion depends on its one file only, so GNU parallel can spread
+# a collection over hosts, as the README shows. The hosts here are
+# folders of this machine, reached by a stand-in for ssh that runs the
+# command in the host's folder; parallel sends each file there, brings the
+# PNG back and cleans up as it would over ssh. ":" is this machine itself,
+# whose files stay where they are.
+case_parallel_hosts() {
+	command -v parallel > /dev/null && command -v rsync > /dev/null || skip "no GNU parallel or rsync"
+	mkdir -p collection/disk1 collection/disk2 hosts
+	cp "$SOURCE_DIR/samples/floor.mag" "$SOURCE_DIR/samples/landscape.mki" collection/disk1/
+	cp "$SOURCE_DIR/samples/floor.mag" "$SOURCE_DIR/samples/wheel.mag" collection/disk2/
+	cat > fake-ssh <<-'SCRIPT'
+	#!/usr/bin/env bash
+	while [[ $1 == -* ]]; do
+		case $1 in -l|-o|-p|-i|-S|-F|-E) shift 2 ;; *) shift ;; esac
+	done
+	host=$1; shift
+	[ "${1:-}" = -- ] && shift
+	echo "$host" >> "$HOSTS/used"
+	mkdir -p "$HOSTS/$host" && cd "$HOSTS/$host" && HOME=$PWD exec bash -c "$*"
+	SCRIPT
+	chmod +x fake-ssh
+	(
+		cd collection
+		# parallel quotes the remote command for the shell SHELL names, and
+		# the stand-in runs it with bash; CI may leave SHELL unset.
+		# The stand-in is found on PATH: parallel and rsync split the
+		# command they are given at spaces.
+		export HOSTS=$work/hosts PATH=$(dirname "$TRANSLATE"):$work:$PATH SHELL=$(command -v bash)
+		find . \( -name '*.mag' -o -name '*.mki' \) -print0 \
+			| parallel -0 --ssh fake-ssh -S 2/alpha,2/beta,1/: \
+				--transferfile {} --return {.}.png --cleanup \
+				halvorengraphe convert -q --report - {} {.}.png > ../report.jsonl
+	) || fail "parallel failed"
+	[ "$(wc -l < report.jsonl)" -eq 4 ] || fail "report: $(cat report.jsonl)"
+	grep -qx alpha hosts/used && grep -qx beta hosts/used || fail "not both hosts were used"
+	[ -z "$(find hosts/alpha hosts/beta -type f)" ] || fail "files left on a host"
+	local file
+	for file in disk1/floor disk1/landscape disk2/floor disk2/wheel; do
+		expect_same_pixels "collection/$file.png" "$(ls "collection/$file".m*)"
+	done
+}
+
+# Nearest-neighbour enlargement: every pixel a square, the colours kept,
+# so a 16-colour picture stays an indexed PNG; the read setting comes
+# first, then the enlargement.
+case_scale() {
+	command -v convert > /dev/null || skip "no ImageMagick"
+	local circles=$SOURCE_DIR/samples/circles200.mag
+	local geometry case
+	while read -r geometry case; do
+		# shellcheck disable=SC2086
+		halvorengraphe convert --scale 2 $case "$circles" big.png
+		[ "$(halvorengraphe identify big.png)" = "big.png: PNG image, 4-bit indexed, image/png, $geometry" ] \
+			|| fail "--scale 2 $case: $(halvorengraphe identify big.png)"
+		# shellcheck disable=SC2086
+		halvorengraphe convert $case "$circles" small.png
+		convert small.png -sample 200% -depth 8 rgb:expected.rgb
+		convert big.png -depth 8 rgb:scaled.rgb
+		cmp -s expected.rgb scaled.rgb || fail "--scale 2 $case is not every pixel doubled"
+	done <<-CASES
+	1280x800 --aspect=correct
+	1280x400 --aspect=normal
+	CASES
+	pngcheck big.png > /dev/null 2>&1 || ! command -v pngcheck > /dev/null || fail "pngcheck: big.png"
+	# PNM output, against netpbm's own nearest-neighbour enlargement.
+	if command -v pamenlarge > /dev/null; then
+		halvorengraphe convert --type ppm "$circles" - | pamenlarge 3 > theirs.ppm
+		halvorengraphe convert --scale 3 --type ppm "$circles" - > ours.ppm
+		cmp -s theirs.ppm ours.ppm || fail "--scale 3 to PPM is not what pamenlarge 3 makes"
+	fi
+	halvorengraphe convert --scale 3 "$SOURCE_DIR/samples/wheel.mag" wheel.png
+	[ "$(halvorengraphe identify wheel.png)" = "wheel.png: PNG image, 8-bit indexed, image/png, 1152x768" ] \
+		|| fail "256 colours: $(halvorengraphe identify wheel.png)"
+	# The position grows with the picture; a batch scales every output.
+	need_corpus
+	halvorengraphe convert --scale 2 "$CORPUS_DIR/mag/pctv_sasa4.mag" placed.mag
+	[ "$(halvorengraphe identify placed.mag | sed 's/.*, //')" = "768x800+160+0" ] \
+		|| fail "position: $(halvorengraphe identify placed.mag)"
+	halvorengraphe convert -o batch --scale 2 "${samples[@]}" > /dev/null
+	[ "$(halvorengraphe identify batch/mosaic.png | sed 's/.*, //')" = "1280x800" ] || fail "batch"
+	# A picture that would outgrow a bitmap stream is refused.
+	{
+		printf 'bits\0\0\0\0\0\0\0\0\x44\xf9\xe0\0\x44\xf9\xe0\0'   # bounds 0, 0, 1999, 1999
+		printf '\0\0\x1f\x40\0\0\0\x08\x00\xf4\x24\x00'         # rowBytes, B_RGB32, dataSize
+		head -c 16000000 /dev/zero
+	} > wide.bits
+	expect_status 1 halvorengraphe convert --scale 64 wide.bits wide.png 2> refused.txt
+	grep -qxF "halvorengraphe: wide.bits: the picture enlarged would be larger than a bitmap stream can be" \
+		refused.txt || fail "$(cat refused.txt)"
+}
+
+# Usage mistakes: one short line that names the mistake, exit status 2.
+case_messages() {
+	mkdir somedir
+	local line
+	while IFS='|' read -r arguments message; do
+		eval "set -- $arguments"
+		expect_status 2 halvorengraphe "$@" 2> said.txt
+		line=$(head -n 1 said.txt)
+		[ "$line" = "halvorengraphe: $message" ] || fail "halvorengraphe $arguments said: $(cat said.txt)"
+	done <<-CASES
+	|name a command: convert, identify, thumbnail or list
+	frobnicate|frobnicate is not a command; the commands are convert, identify, thumbnail and list
+	conv|conv is not a command; did you mean convert?
+	convert --fit 0 a.mag b.png|--fit: 0 is not a whole number from 1 to 1073741824
+	convert -j 0 -o out a.mag|--jobs: 0 is not a whole number from 1 to 4096
+	convert --scale 65 a.mag b.png|--scale: 65 is not a whole number from 1 to 64
+	convert --scale 2 --fit 9 a.mag b.png|--fit and --scale cannot be combined
+	--colors 17 identify a.mag|--colors: 17 is not one of 16 or 256
+	convert --aspect sideways a.mag b.png|--aspect: sideways is not one of normal or correct
+	convert --type gif a.mag b.png|--type: gif is not one of png, mag, ppm, pam, pnm or bits
+	identify|identify needs the files to describe
+	thumbnail a.mag|thumbnail: output is required
+	convert|convert needs IN and OUT, or -o FOLDER and the inputs
+	convert a.mag somedir/|somedir/ is a folder; to convert into it, use -o somedir/
+	convert a.mag somedir|somedir is a folder; to convert into it, use -o somedir
+	convert a.mag picture|cannot tell the output type of picture; name it .png, .mag, .ppm, .pam, .pnm or .bits, or give --type png, mag, ppm, pam, pnm or bits
+	convert a.mag ''|cannot tell the output type of ; name it .png, .mag, .ppm, .pam, .pnm or .bits, or give --type png, mag, ppm, pam, pnm or bits
+	convert --bogus a.mag b.png|unknown option --bogus
+	list extra|unexpected argument extra
+	--bogus convert a.mag b.png|unknown option --bogus
+	convert --max-pixels 0 a.mag b.png|--max-pixels: 0 is not a whole number of 1 or more
+	identify --max-pixels 99999999999999999999 a.mag|--max-pixels: 99999999999999999999 is not a whole number of 1 or more
+	convert --max-input -1 a.mag b.png|--max-input: -1 is not a size such as 64M or 1G
+	thumbnail --max-input 2X a.mag b.png|--max-input: 2X is not a size such as 64M or 1G
+	convert --null a.mag b.png|--null goes with --files-from LIST
+	convert a.mag -|standard output needs --type png, mag, ppm, pam, pnm or bits
+	convert --files-from list.txt a.mag b.png|--files-from needs -o FOLDER for the outputs
+	CASES
+	# The settings are shown under convert's help; the footer on output
+	# types and temporary files only there.
+	halvorengraphe convert --help > convert.txt
+	! grep -q ":POSITIVE\|:SIZE" convert.txt || fail "convert --help shows the checks' own names"
+	for word in --aspect --colors --scale --files-from --null --skip-existing --report --quiet \
+		--verbose "temporary file"; do
+		grep -q -- "$word" convert.txt || fail "convert --help says nothing of $word"
+	done
+	for command in identify list; do
+		halvorengraphe $command --help > help.txt
+		! grep -q "temporary file\|Output types" help.txt || fail "$command --help speaks of outputs"
+		grep -q "Exit status" help.txt || fail "$command --help lacks the exit status"
+	done
+}
+
+# What bash offers after the words given, the last one being completed.
+completions() {
+	(
+		set +eu
+		# shellcheck disable=SC1091
+		source "$SOURCE_DIR/host/completion/halvorengraphe.bash"
+		COMP_WORDS=("$TRANSLATE" "$@")
+		COMP_CWORD=$#
+		_halvorengraphe
+		printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' '
+	)
+}
+
+case_completion() {
+	touch picture.mag picture.png notes.txt
+	mkdir pictures
+	local words expected
+	while IFS='|' read -r words expected; do
+		eval "set -- $words"
+		[ "$(completions "$@")" = "$expected" ] \
+			|| fail "completing '$words' gave '$(completions "$@")', not '$expected'"
+	done <<-CASES
+	''|convert identify list thumbnail
+	con|convert
+	--aspect ''|correct normal
+	convert --colors ''|16 256
+	convert --sk|--skip-existing
+	convert --files|--files-from
+	convert -o pic|pictures
+	convert picture.m|picture.mag
+	identify --j|--json
+	convert --sy|--sync
+	thumbnail --max-p|--max-pixels
+	list ''|
+	CASES
+	# The output types offered are the ones --type takes.
+	local types type
+	types=$(completions convert --type '')
+	for type in png mag bits; do
+		[[ " $types " == *" $type "* ]] || fail "--type offers '$types'"
+	done
+	for type in $types; do
+		expect_status 1 halvorengraphe convert --type "$type" missing.mag - 2> /dev/null
+	done
+}
+
+"case_$1"
