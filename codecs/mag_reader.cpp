@@ -26,16 +26,30 @@ struct MAGLayout {
 	uint32 codedWidth;       // W
 	uint32 codedHeight;      // D
 	uint64 codedPixels;      // N
-	struct Area { uint64 offset, bytes; } flagA, flagB, pixels;
-	uint64 areaBytes;        // all three as kept
+	// Each area takes bytes from the file and room in the work buffer:
+	// the room is larger only for a flag A that ends short, whose missing
+	// bits are zero bytes after it.
+	struct Area {
+		uint64 offset, bytes, room;
+	} flagA, flagB, pixels;
+	uint64 areaBytes;        // the room of all three
 };
+
+// The most flag A may lack of its rows' bits: the last, partial byte,
+// which some writers leave out (they store the whole bytes of the bits
+// and no more). The bits of a partial byte beyond the last row are 0
+// anyway, so taking the missing ones as 0 reads such a file as written
+// wherever the dropped bits said "no change"; a shortfall of a whole
+// byte or more is more than any such writer drops and is refused.
+constexpr uint64 kFlagAMissingBitsAllowed = 7;
 
 // Checks everything the header alone can show to be wrong, before any
 // output is written. Each area starts at its own offset, so a file may
 // leave gaps between its parts; an offset that points back into the
 // colour table or an earlier area is malformed. Flag A keeps the bytes
-// its rows' bits fill (with the zero byte that makes it even); whatever
-// lies beyond them up to flag B is a gap. Flag B runs from its offset to
+// its rows' bits fill (with the zero byte that makes it even), or those
+// it has when it lacks no more than the last partial byte; whatever lies
+// beyond them up to flag B is a gap. Flag B runs from its offset to
 // the pixel data, as far as the areas' share of the work buffer allows:
 // its bytes are taken only as flag A calls for them, so a gap behind it
 // costs nothing, and flagBSize, which some writers get wrong, is never
@@ -61,29 +75,31 @@ CodecResult plan_layout(const MAGHeader& header, MAGLayout* layout)
 		return refused(Reason::kFlagAInColourTable);
 	if (header.flagBOffset < header.flagAOffset)
 		return refused(Reason::kFlagBBeforeFlagA);
-	if (header.flagBOffset < header.flagAOffset + flagABytes)
+	const uint64 flagAStored = header.flagBOffset - header.flagAOffset;
+	if (8 * flagAStored + kFlagAMissingBitsAllowed < flagBits)
 		return refused(Reason::kFlagATooShort);
 	if (header.pixelOffset < header.flagBOffset)
 		return refused(Reason::kPixelDataBeforeFlagB);
 	const uint64 flagAEven = flagABytes + flagABytes % 2;
-	layout->flagA = {header.flagAOffset,
-		std::min<uint64>(header.flagBOffset - header.flagAOffset, flagAEven)};
+	const uint64 flagAKept = std::min(flagAStored, flagAEven);
+	layout->flagA = {header.flagAOffset, flagAKept, std::max(flagAKept, flagABytes)};
 	// The areas share the work buffer with the planes decoded from them,
 	// which begin at 2N.
 	const uint64 areaRoom = 2 * layout->codedPixels;
-	if (layout->flagA.bytes + uint64(header.pixelSize) > areaRoom)
+	if (layout->flagA.room + uint64(header.pixelSize) > areaRoom)
 		return refused(Reason::kAreasBeyondWorkBuffer);
-	const uint64 flagBRoom = areaRoom - layout->flagA.bytes - header.pixelSize;
-	layout->flagB = {header.flagBOffset,
-		std::min<uint64>(header.pixelOffset - header.flagBOffset, flagBRoom)};
-	layout->pixels = {header.pixelOffset, header.pixelSize};
-	layout->areaBytes = layout->flagA.bytes + layout->flagB.bytes + layout->pixels.bytes;
+	const uint64 flagBRoom = areaRoom - layout->flagA.room - header.pixelSize;
+	const uint64 flagBKept = std::min<uint64>(header.pixelOffset - header.flagBOffset, flagBRoom);
+	layout->flagB = {header.flagBOffset, flagBKept, flagBKept};
+	layout->pixels = {header.pixelOffset, header.pixelSize, header.pixelSize};
+	layout->areaBytes = layout->flagA.room + layout->flagB.room + layout->pixels.room;
 	return CodecResult{};
 }
 
 // Reads the three areas to the start of the work buffer, one after the
-// other, dropping the gaps between them; areas that adjoin in the file
-// arrive with one read. The stream stands at the end of the colour table.
+// other, dropping the gaps between them and zeroing the room an area
+// lacks; areas that adjoin in the file and in the buffer arrive with one
+// read. The stream stands at the end of the colour table.
 CodecResult read_areas(BPositionIO* in, const MAGLayout& layout, uint8* work)
 {
 	const MAGLayout::Area areas[] = {layout.flagA, layout.flagB, layout.pixels};
@@ -92,13 +108,16 @@ CodecResult read_areas(BPositionIO* in, const MAGLayout& layout, uint8* work)
 	while (next < std::size(areas)) {
 		HG_TRY(short_means(Reason::kEndsInImageData, skip_exactly(in, areas[next].offset - position)));
 		uint64 run = areas[next].bytes;
+		uint64 missing = areas[next].room - areas[next].bytes;
 		position = areas[next].offset + run;
-		for (next++; next < std::size(areas) && areas[next].offset == position; next++) {
+		for (next++; missing == 0 && next < std::size(areas) && areas[next].offset == position; next++) {
 			run += areas[next].bytes;
+			missing = areas[next].room - areas[next].bytes;
 			position += areas[next].bytes;
 		}
 		HG_TRY(short_means(Reason::kEndsInImageData, read_exactly(in, work, size_t(run))));
-		work += run;
+		std::memset(work + run, 0, size_t(missing));
+		work += run + missing;
 	}
 	return CodecResult{};
 }
@@ -283,8 +302,8 @@ CodecResult decode_units(uint8* work, const MAGLayout& layout)
 	UnitCursors c;
 	c.flagA = work;
 	c.flagBit = 0;
-	c.flagB = c.flagA + layout.flagA.bytes;
-	c.flagBEnd = c.flagB + layout.flagB.bytes;
+	c.flagB = c.flagA + layout.flagA.room;
+	c.flagBEnd = c.flagB + layout.flagB.room;
 	c.data = c.flagBEnd;
 	c.dataEnd = work + layout.areaBytes;
 	uint8* const flagRow = work + 5 * pixels / 2;

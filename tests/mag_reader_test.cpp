@@ -1,7 +1,9 @@
 // The MAG branch of the decoder entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "addon/exports.h"
 #include "codecs/mag_format.h"
@@ -309,6 +311,63 @@ TEST(MAGReader, MalformedFilesAreRefused)
 			EXPECT_TRUE(run.out.Calls().empty());
 		}
 	}
+}
+
+// A picture whose last rows are flat, so that the flag deltas of its
+// last flag A bits are 0: the bits a writer that drops flag A's last
+// partial byte leaves out.
+IndexImage flat_bottomed_image(int32 width, int32 height, size_t colours)
+{
+	constexpr int32 kFlatRows = 10;  // two to settle the flags, eight unchanged
+	IndexImage image = patterned_index_image(width, height, colours, uint32(width * 31 + height));
+	for (int32 y = std::max(0, height - kFlatRows); y < height; y++)
+		for (int32 x = 0; x < width; x++)
+			image.at(x, y) = 1;
+	return image;
+}
+
+TEST(MAGReader, FlagAShortOfItsLastPartialByte)
+{
+	ReadModeScope scope(0);
+	struct Size { int32 width, height; bool colours256; };
+	std::vector<Size> sizes = {{200, 151, false}, {636, 401, true}};
+	for (bool colours256 : {false, true})
+		for (int32 width = 1; width <= 20; width++)
+			for (int32 height = 11; height <= 18; height++)
+				sizes.push_back({width, height, colours256});
+	std::set<uint64> shortfalls[2];
+	for (const Size& size : sizes) {
+		SCOPED_TRACE(testing::Message() << size.width << "x" << size.height
+			<< (size.colours256 ? " at 256" : " at 16"));
+		const size_t colours = size.colours256 ? 256 : 16;
+		const IndexImage image = flat_bottomed_image(size.width, size.height, colours);
+		MAGOptions options;
+		options.colours256 = size.colours256;
+		MAGLayoutOffsets at;
+		encode_mag(image, options, &at);
+		const uint64 bits = uint64(at.codedWidth) * uint64(size.height) / (size.colours256 ? 4 : 8);
+		const size_t wholeBytes = size_t(bits / 8);
+
+		// The whole bytes of the bits and no more, without the zero byte
+		// that makes them even: read as if the missing bits were there; a
+		// byte less is refused.
+		if (bits % 8 != 0)
+			shortfalls[size.colours256].insert(bits % 8);
+		options.flagABytes = wholeBytes;
+		expect_bitmap(decode(encode_mag(image, options)), expected_bitmap(image, 0, 0));
+		if (wholeBytes > 0) {
+			options.flagABytes = wholeBytes - 1;
+			const std::vector<uint8> shorter = encode_mag(image, options);
+			EXPECT_EQ(read_with_codec(shorter), refused(Reason::kFlagATooShort));
+			Recorded run{B_OK, RecordingStream(shorter), RecordingStream()};
+			run_recorded(&run);
+			EXPECT_EQ(run.status, B_NO_TRANSLATOR);
+			EXPECT_TRUE(run.out.Calls().empty());
+		}
+	}
+	const std::set<uint64> everyShortfall = {1, 2, 3, 4, 5, 6, 7};
+	EXPECT_EQ(shortfalls[0], everyShortfall);
+	EXPECT_EQ(shortfalls[1], everyShortfall);
 }
 
 TEST(MAGReader, StreamErrorsPassUnchanged)

@@ -97,6 +97,8 @@ std::vector<uint8> encode_mag(const IndexImage& image, const MAGOptions& options
 	}
 	pad_to_even(&flagA);
 	pad_to_even(&flagB);
+	if (options.flagABytes)
+		flagA.resize(*options.flagABytes, 0);
 
 	std::vector<uint8> file(kSignatureSize);
 	std::memcpy(file.data(), kMAGSignature, kSignatureSize);

@@ -30,6 +30,9 @@ struct MAGOptions {
 	// Filler bytes put in front of flag A, flag B and the pixel data; the
 	// offsets in the header point past them.
 	uint32 gapBeforeFlagA = 0, gapBeforeFlagB = 0, gapBeforePixels = 0;
+	// Flag A cut to (or padded with zeros to) this many bytes, as writers
+	// that leave out its last partial byte store it; the offsets follow.
+	std::optional<size_t> flagABytes;
 	// The flagBSize field as stored, when it is to differ from flag B's
 	// true length (the offsets still place every area correctly).
 	std::optional<uint32> storedFlagBSize;
