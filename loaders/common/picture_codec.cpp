@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "../../kits/translation/bitmap_header.h"
 #include "../../reduce/colour_reduction.h"
@@ -99,13 +100,13 @@ std::string failure_text(FailureKind kind)
 
 namespace {
 
-std::optional<LoaderFailure> decode_from(const TranslatorRoster& roster, ByteSpanIO& in,
-	PictureMaker& maker, uint64 pixelCeiling)
+std::optional<LoaderFailure> decode_from(const TranslatorRoster& roster, BPositionIO& in,
+	PictureMaker& maker, uint64 pixelCeiling, const RgbStream::Sized& sized = {})
 {
 	translator_info info{};
 	if (roster.Identify(&in, &info, B_TRANSLATOR_BITMAP) != B_OK || !readable(info))
 		return failure(FailureKind::kNotAPicture);
-	RgbStream out(maker, pixelCeiling);
+	RgbStream out(maker, pixelCeiling, sized);
 	const status_t status = roster.Translate(&in, &info, nullptr, &out, B_TRANSLATOR_BITMAP);
 	if (out.OverCeiling())
 		return LoaderFailure{FailureKind::kTooLarge, failure_text(FailureKind::kTooLarge) + ": "
@@ -118,31 +119,70 @@ std::optional<LoaderFailure> decode_from(const TranslatorRoster& roster, ByteSpa
 	return std::nullopt;
 }
 
+// Runs a loader's work so that nothing it throws reaches the host
+// program: the add-on's own calls return statuses, but the roster, the
+// containers and the host's picture may throw on a lack of memory.
+template <typename Work>
+auto without_exceptions(Work work) -> decltype(work())
+{
+	try {
+		return work();
+	} catch (const std::bad_alloc&) {
+		return failure(FailureKind::kNoMemory);
+	} catch (...) {
+		return failure(FailureKind::kDamaged);
+	}
+}
+
 }  // namespace
 
 std::optional<LoaderFailure> decode_picture(const TranslatorRoster& roster, const uint8* data,
 	size_t size, PictureMaker& maker, uint64 pixelCeiling)
 {
-	ByteSpanIO in(data, size);
-	return decode_from(roster, in, maker, pixelCeiling);
+	return without_exceptions([&]() -> std::optional<LoaderFailure> {
+		ByteSpanIO in(data, size);
+		return decode_from(roster, in, maker, pixelCeiling);
+	});
+}
+
+std::optional<LoaderFailure> decode_picture(const TranslatorRoster& roster, SourceIO& in,
+	PictureMaker& maker, uint64 pixelCeiling)
+{
+	return without_exceptions([&]() -> std::optional<LoaderFailure> {
+		auto result = decode_from(roster, in, maker, pixelCeiling,
+			[&](uint32 width, uint32 height) { in.Allow(read_allowance(width, height)); });
+		if (result && result->kind == FailureKind::kDamaged && in.Failed())
+			return LoaderFailure{FailureKind::kDamaged, "the file could not be read"};
+		if (result && result->kind == FailureKind::kDamaged && in.WentTooFar())
+			return LoaderFailure{FailureKind::kDamaged, failure_text(FailureKind::kDamaged)
+				+ ": it asks for more data than a picture of its size holds"};
+		return result;
+	});
 }
 
 PictureProbe probe_picture(const TranslatorRoster& roster, const uint8* data, size_t size,
 	uint64 pixelCeiling)
 {
 	PictureProbe probe;
-	SizeTaker taker;
-	ByteSpanIO in(data, size);
-	auto result = decode_from(roster, in, taker, pixelCeiling);
-	probe.known = taker.fWidth != 0;
-	if (!probe.known && result && (result->kind == FailureKind::kTooLarge || !in.RanShort()))
-		probe.failure = result;
-	probe.width = taker.fWidth;
-	probe.height = taker.fHeight;
+	try {
+		SizeTaker taker;
+		ByteSpanIO in(data, size);
+		auto result = decode_from(roster, in, taker, pixelCeiling);
+		probe.known = taker.fWidth != 0;
+		if (!probe.known && result && (result->kind == FailureKind::kTooLarge || !in.RanShort()))
+			probe.failure = result;
+		probe.width = taker.fWidth;
+		probe.height = taker.fHeight;
+	} catch (...) {
+		probe.known = false;
+		probe.failure = failure(FailureKind::kNoMemory);
+	}
 	return probe;
 }
 
-std::optional<LoaderFailure> encode_mag(const TranslatorRoster& roster, const RgbSource& picture,
+namespace {
+
+std::optional<LoaderFailure> encode_from(const TranslatorRoster& roster, const RgbSource& picture,
 	int colours, std::vector<uint8>* file)
 {
 	const std::optional<uint32> magType = mag_type(roster);
@@ -174,4 +214,12 @@ std::optional<LoaderFailure> encode_mag(const TranslatorRoster& roster, const Rg
 		return failure(FailureKind::kNotWritten);
 	*file = std::move(mag.Contents());
 	return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LoaderFailure> encode_mag(const TranslatorRoster& roster, const RgbSource& picture,
+	int colours, std::vector<uint8>* file)
+{
+	return without_exceptions([&] { return encode_from(roster, picture, colours, file); });
 }

@@ -10,6 +10,7 @@
 #include "../../kits/translation/pixel_ceiling.h"
 #include "../../kits/translation/translator_roster.h"
 #include "rgb_stream.h"
+#include "source_io.h"
 
 enum class FailureKind {
 	kNotAPicture,  // neither MAKI nor MAG
@@ -24,8 +25,13 @@ struct LoaderFailure {
 	std::string text;
 };
 
+// None of these lets an exception out: a failure to allocate is
+// kNoMemory, like every other failure a LoaderFailure.
 std::optional<LoaderFailure> decode_picture(const TranslatorRoster& roster, const uint8* data,
 	size_t size, PictureMaker& maker, uint64 pixelCeiling = kDesktopPixelCeiling);
+// The same from the host's file, read as far as the picture needs.
+std::optional<LoaderFailure> decode_picture(const TranslatorRoster& roster, SourceIO& in,
+	PictureMaker& maker, uint64 pixelCeiling = kDesktopPixelCeiling);
 
 // What the beginning of a file tells before the rest has arrived: its
 // size once the headers are there, or a failure that more data cannot

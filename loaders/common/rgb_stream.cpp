@@ -53,6 +53,8 @@ status_t RgbStream::TakeHeader()
 	if (header.rowBytes / 4 < fWidth)
 		return B_BAD_VALUE;
 	fRowBytes = header.rowBytes;
+	if (fSized)
+		fSized(fWidth, fHeight);
 	if (status_t status = fMaker.Prepare(fWidth, fHeight, &fPicture); status != B_OK)
 		return status;
 	fPrepared = true;

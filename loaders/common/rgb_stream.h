@@ -6,6 +6,8 @@
 // the host's picture.
 #pragma once
 
+#include <functional>
+
 #include "../../kits/support/position_io.h"
 #include "../../kits/translation/translation_defs.h"
 
@@ -25,7 +27,13 @@ public:
 
 class RgbStream : public BPositionIO {
 public:
-	RgbStream(PictureMaker& maker, uint64 pixelCeiling) : fMaker(maker), fCeiling(pixelCeiling) {}
+	// sized, when given, learns the size once the header has passed the
+	// ceiling, before anything is asked of the maker.
+	using Sized = std::function<void(uint32 width, uint32 height)>;
+	RgbStream(PictureMaker& maker, uint64 pixelCeiling, Sized sized = {})
+		: fMaker(maker), fCeiling(pixelCeiling), fSized(std::move(sized))
+	{
+	}
 
 	ssize_t Read(void*, size_t) override { return 0; }
 	ssize_t Write(const void* buffer, size_t size) override;
@@ -47,6 +55,7 @@ private:
 
 	PictureMaker& fMaker;
 	const uint64 fCeiling;
+	const Sized fSized;
 	uint8 fHeaderBytes[kBitmapHeaderSize] = {};
 	uint64 fPosition = 0;
 	bool fPrepared = false;

@@ -17,6 +17,7 @@
 
 #include "../common/addon_roster.h"
 #include "../common/picture_codec.h"
+#include "../common/source_io.h"
 
 namespace {
 
@@ -87,21 +88,27 @@ private:
 	GdkPixbuf* fPixbuf;
 };
 
+// The file is read as the add-on asks for it, from where it stands: a
+// small picture at the front of a huge file costs only its own bytes.
 GdkPixbuf* load_whole_file(FILE* file, GError** error)
 {
 	const TranslatorRoster* roster = roster_or_error(error);
 	if (roster == nullptr)
 		return nullptr;
-	std::vector<uint8> data;
-	uint8 chunk[65536];
-	while (size_t count = std::fread(chunk, 1, sizeof chunk, file))
-		data.insert(data.end(), chunk, chunk + count);
-	if (std::ferror(file)) {
-		g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_FAILED, "the file could not be read");
-		return nullptr;
-	}
+	const off_t start = ::ftello(file);
+	SourceIO::SeekTo seekTo;
+	if (start >= 0)
+		seekTo = [file, start](uint64 offset) {
+			return ::fseeko(file, start + off_t(offset), SEEK_SET) == 0;
+		};
+	SourceIO in(
+		[file](void* buffer, size_t size) -> ssize_t {
+			const size_t count = std::fread(buffer, 1, size, file);
+			return count == 0 && std::ferror(file) ? -1 : ssize_t(count);
+		},
+		seekTo);
 	PixbufMaker maker;
-	if (auto failure = decode_picture(*roster, data.data(), data.size(), maker)) {
+	if (auto failure = decode_picture(*roster, in, maker)) {
 		set_failure(error, *failure);
 		return nullptr;
 	}
@@ -111,7 +118,9 @@ GdkPixbuf* load_whole_file(FILE* file, GError** error)
 // A file fed piece by piece. The add-on decodes whole files, so the
 // pieces are kept; the headers at the front tell the size (and the host
 // gets its empty pixbuf) as soon as they are there, and the pixels come
-// when the last piece has.
+// when the last piece has. Only as much is kept as the add-on would read
+// of a file (read_allowance): what lies beyond, however long, is
+// dropped as it comes.
 struct Progressive {
 	GdkPixbufModuleSizeFunc sizeFunc;
 	GdkPixbufModulePreparedFunc preparedFunc;
@@ -123,6 +132,8 @@ struct Progressive {
 	// a long comment costs no more than reading it twice.
 	size_t nextProbe = 64;
 	bool sized = false;
+	uint32 width = 0;
+	uint32 height = 0;
 	bool declined = false;  // the host asked for the size only
 	GdkPixbuf* pixbuf = nullptr;
 
@@ -136,6 +147,8 @@ struct Progressive {
 	bool Size(const PictureProbe& probe, GError** error)
 	{
 		sized = true;
+		width = probe.width;
+		height = probe.height;
 		int width = int(probe.width);
 		int height = int(probe.height);
 		if (sizeFunc) {
@@ -181,11 +194,22 @@ gpointer begin_load(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFun
 gboolean load_increment(gpointer context, const guchar* buffer, guint size, GError** error)
 {
 	auto* progressive = static_cast<Progressive*>(context);
-	progressive->data.insert(progressive->data.end(), buffer, buffer + size);
+	const uint64 allowed = progressive->sized
+		? read_allowance(progressive->width, progressive->height) : read_allowance();
+	const uint64 held = progressive->data.size();
+	const size_t kept = held >= allowed ? 0 : size_t(std::min<uint64>(size, allowed - held));
+	progressive->data.insert(progressive->data.end(), buffer, buffer + kept);
 	if (progressive->sized || progressive->data.size() < progressive->nextProbe)
 		return TRUE;
 	progressive->nextProbe = 2 * progressive->data.size();
-	return progressive->Probe(error);
+	if (!progressive->Probe(error))
+		return FALSE;
+	if (!progressive->sized && progressive->data.size() >= allowed) {
+		set_failure(error, {FailureKind::kDamaged, failure_text(FailureKind::kDamaged)
+			+ ": no picture header in its first " + std::to_string(allowed) + " bytes"});
+		return FALSE;
+	}
+	return TRUE;
 }
 
 gboolean stop_load(gpointer context, GError** error)
@@ -212,6 +236,21 @@ gboolean stop_load(gpointer context, GError** error)
 }
 
 constexpr const char* kColoursOption = "colors";
+
+// The module's entries as gdk-pixbuf calls them: whatever goes wrong
+// inside, the program that loads a picture gets an error, never an
+// exception it cannot catch.
+template <typename Result, typename Work>
+Result guarded(GError** error, Result failed, Work work)
+{
+	try {
+		return work();
+	} catch (...) {
+		if (error && *error == nullptr)
+			set_failure(error, {FailureKind::kNoMemory, failure_text(FailureKind::kNoMemory)});
+		return failed;
+	}
+}
 
 gboolean save_to_callback(GdkPixbufSaveFunc saveFunc, gpointer userData, GdkPixbuf* pixbuf,
 	gchar** keys, gchar** values, GError** error)
@@ -276,12 +315,36 @@ extern "C" {
 
 G_MODULE_EXPORT void fill_vtable(GdkPixbufModule* module)
 {
-	module->load = load_whole_file;
-	module->begin_load = begin_load;
-	module->stop_load = stop_load;
-	module->load_increment = load_increment;
-	module->save = save;
-	module->save_to_callback = save_to_callback;
+	module->load = [](FILE* file, GError** error) {
+		return guarded<GdkPixbuf*>(error, nullptr, [&] { return load_whole_file(file, error); });
+	};
+	module->begin_load = [](GdkPixbufModuleSizeFunc sizeFunc,
+							 GdkPixbufModulePreparedFunc preparedFunc,
+							 GdkPixbufModuleUpdatedFunc updatedFunc, gpointer userData,
+							 GError** error) {
+		return guarded<gpointer>(error, nullptr,
+			[&] { return begin_load(sizeFunc, preparedFunc, updatedFunc, userData, error); });
+	};
+	module->stop_load = [](gpointer context, GError** error) {
+		return guarded<gboolean>(error, FALSE, [&] { return stop_load(context, error); });
+	};
+	module->load_increment = [](gpointer context, const guchar* buffer, guint size,
+								 GError** error) {
+		return guarded<gboolean>(error, FALSE,
+			[&] { return load_increment(context, buffer, size, error); });
+	};
+	module->save = [](FILE* file, GdkPixbuf* pixbuf, gchar** keys, gchar** values,
+					   GError** error) {
+		return guarded<gboolean>(error, FALSE,
+			[&] { return save(file, pixbuf, keys, values, error); });
+	};
+	module->save_to_callback = [](GdkPixbufSaveFunc saveFunc, gpointer userData,
+								   GdkPixbuf* pixbuf, gchar** keys, gchar** values,
+								   GError** error) {
+		return guarded<gboolean>(error, FALSE, [&] {
+			return save_to_callback(saveFunc, userData, pixbuf, keys, values, error);
+		});
+	};
 	module->is_save_option_supported = is_save_option_supported;
 }
 

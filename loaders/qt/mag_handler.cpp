@@ -8,6 +8,7 @@
 
 #include "../common/addon_roster.h"
 #include "../common/picture_codec.h"
+#include "../common/source_io.h"
 
 namespace {
 
@@ -77,29 +78,59 @@ bool MAGHandler::canRead() const
 	return true;
 }
 
+// The device is read as the add-on asks for it, from where it stands: a
+// small picture at the front of a huge file costs only its own bytes.
 bool MAGHandler::read(QImage* image)
 {
 	const TranslatorRoster* roster = roster_or_warning();
-	if (roster == nullptr || device() == nullptr)
+	QIODevice* source = device();
+	if (roster == nullptr || source == nullptr)
 		return false;
-	const QByteArray data = device()->readAll();
-	QImage decoded;
-	QImageMaker maker(&decoded);
-	if (auto failure = decode_picture(*roster, reinterpret_cast<const uint8*>(data.constData()),
-			size_t(data.size()), maker)) {
-		qWarning("MAG plugin: %s", failure->text.c_str());
+	try {
+		const qint64 start = source->pos();
+		SourceIO::SeekTo seekTo;
+		if (!source->isSequential())
+			seekTo = [source, start](uint64 offset) { return source->seek(start + qint64(offset)); };
+		SourceIO in(
+			[source](void* buffer, size_t size) -> ssize_t {
+				return ssize_t(source->read(static_cast<char*>(buffer), qint64(size)));
+			},
+			seekTo);
+		QImage decoded;
+		QImageMaker maker(&decoded);
+		if (auto failure = decode_picture(*roster, in, maker)) {
+			qWarning("MAG plugin: %s", failure->text.c_str());
+			return false;
+		}
+		*image = decoded;
+		return true;
+	} catch (...) {
+		// Nothing may leave a plugin into the program that loads a picture.
+		qWarning("MAG plugin: %s", failure_text(FailureKind::kNoMemory).c_str());
 		return false;
 	}
-	*image = decoded;
-	return true;
 }
 
 bool MAGHandler::write(const QImage& image)
+{
+	try {
+		return WriteMAG(image);
+	} catch (...) {
+		qWarning("MAG plugin: %s", failure_text(FailureKind::kNoMemory).c_str());
+		return false;
+	}
+}
+
+bool MAGHandler::WriteMAG(const QImage& image)
 {
 	const TranslatorRoster* roster = roster_or_warning();
 	if (roster == nullptr || device() == nullptr || image.isNull())
 		return false;
 	const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+	if (rgb.isNull()) {
+		qWarning("MAG plugin: %s", failure_text(FailureKind::kNoMemory).c_str());
+		return false;
+	}
 	RgbSource source;
 	source.pixels = rgb.constBits();
 	source.stride = size_t(rgb.bytesPerLine());
@@ -125,7 +156,12 @@ QVariant MAGHandler::option(ImageOption option) const
 	if (option == SubType)
 		return fSubType;
 	if (option == Size && device() != nullptr) {
-		const PictureProbe picture = probe(device());
+		PictureProbe picture;
+		try {
+			picture = probe(device());
+		} catch (...) {
+			return {};
+		}
 		if (picture.known)
 			return QSize(int(picture.width), int(picture.height));
 	}

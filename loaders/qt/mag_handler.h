@@ -20,5 +20,7 @@ public:
 	static bool canRead(QIODevice* device);
 
 private:
+	bool WriteMAG(const QImage& image);
+
 	QByteArray fSubType;
 };

@@ -238,6 +238,38 @@ TEST(GdkPixbufLoader, HugeClaimsCostLittleMemory)
 	}
 }
 
+// A picture at the front of a 1.3 GB file, as a file manager may come
+// upon in any folder: read whole or fed in pieces, the loader takes only
+// the picture's bytes, within an address space of 1 GiB. The child ends
+// with status 0 only when the picture came out as the add-on decodes it.
+TEST(GdkPixbufLoader, HugeFilesAreReadOnlyAsFarAsThePictureNeeds)
+{
+	const LoaderCase picture = every_picture().front();
+	picture_in_huge_file(picture.file);
+	const long kilobytes = peak_kilobytes_of(
+		[](const std::vector<uint8>& file) {
+			const RgbImage expected = addon_decoding(file);
+			PixbufResult whole;
+			load_whole(picture_in_huge_file(file), &whole);
+			if (whole.pixbuf == nullptr || pixels_of(whole.pixbuf).rows != expected.rows)
+				::_exit(3);
+			// Fed as a viewer feeds it: the picture, then the rest of the
+			// file's zeros piece by piece.
+			GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+			bool fine = gdk_pixbuf_loader_write(loader, file.data(), file.size(), nullptr);
+			const std::vector<uint8> zeros(1 << 16);
+			for (uint64 fed = file.size(); fine && fed < kHugeFileSize; fed += zeros.size())
+				fine = gdk_pixbuf_loader_write(loader, zeros.data(), zeros.size(), nullptr);
+			fine = gdk_pixbuf_loader_close(loader, nullptr) && fine;
+			GdkPixbuf* fed = gdk_pixbuf_loader_get_pixbuf(loader);
+			if (!fine || fed == nullptr || pixels_of(fed).rows != expected.rows)
+				::_exit(4);
+			g_object_unref(loader);
+		},
+		picture.file, kLoaderAddressLimit);
+	EXPECT_LT(kilobytes, 200 * 1024);
+}
+
 TEST(GdkPixbufLoader, SavesMAGThatReadsBackEqual)
 {
 	for (const SaveCase& test : save_cases()) {

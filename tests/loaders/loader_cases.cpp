@@ -261,10 +261,34 @@ std::string file_without_extension(const std::string& name, const std::vector<ui
 	return path;
 }
 
-long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vector<uint8>& file)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string picture_in_huge_file(const std::vector<uint8>& picture)
+{
+	const std::string path = file_without_extension("huge-file", picture);
+	EXPECT_EQ(::truncate(path.c_str(), off_t(kHugeFileSize)), 0);
+	return path;
+}
+
+long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vector<uint8>& file,
+	uint64 addressLimit)
 {
 	const pid_t child = ::fork();
 	if (child == 0) {
+		if (addressLimit != 0 && !kSanitized) {
+			const rlimit limit{rlim_t(addressLimit), rlim_t(addressLimit)};
+			::setrlimit(RLIMIT_AS, &limit);
+		}
 		work(file);
 		::_exit(0);
 	}

@@ -75,5 +75,16 @@ int mag_file_colours(const std::vector<uint8>& file);
 // own, with no extension to go by; returns its path.
 std::string file_without_extension(const std::string& name, const std::vector<uint8>& data);
 
-// The largest resident size, in kilobytes, of a child process that ran work.
-long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vector<uint8>& file);
+// The largest resident size, in kilobytes, of a child process that ran work
+// and ended normally. With addressLimit, the child may map no more bytes
+// than that (where no sanitizer's shadow memory makes such a limit
+// meaningless), as a program started under prlimit --as may.
+long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vector<uint8>& file,
+	uint64 addressLimit = 0);
+
+// A picture followed by so many bytes that reading them all would exhaust
+// the address limit of the memory tests: a sparse file of 1.3 GB on disk
+// costs nothing; returns its path.
+std::string picture_in_huge_file(const std::vector<uint8>& picture);
+constexpr uint64 kHugeFileSize = uint64(1300) << 20;
+constexpr uint64 kLoaderAddressLimit = uint64(1) << 30;

@@ -97,6 +97,24 @@ TEST(QtPlugin, HugeClaimsCostLittleMemory)
 	}
 }
 
+// A picture at the front of a 1.3 GB file: the plugin reads only the
+// picture's bytes, within an address space of 1 GiB. The child ends with
+// status 0 only when the picture came out as the add-on decodes it.
+TEST(QtPlugin, HugeFilesAreReadOnlyAsFarAsThePictureNeeds)
+{
+	const LoaderCase picture = every_picture().front();
+	picture_in_huge_file(picture.file);
+	const long kilobytes = peak_kilobytes_of(
+		[](const std::vector<uint8>& file) {
+			const RgbImage expected = addon_decoding(file);
+			const QImage image = QImageReader(QString::fromStdString(picture_in_huge_file(file))).read();
+			if (image.isNull() || pixels_of(image).rows != expected.rows)
+				::_exit(3);
+		},
+		picture.file, kLoaderAddressLimit);
+	EXPECT_LT(kilobytes, 200 * 1024);
+}
+
 TEST(QtPlugin, WritesMAGThatReadsBackEqual)
 {
 	for (const SaveCase& test : save_cases()) {
