@@ -12,7 +12,7 @@ build_packages=(
 	libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev libimagequant-dev
 	libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
 	shared-mime-info bash-completion
-	libgdk-pixbuf-2.0-dev qtbase5-dev
+	libgdk-pixbuf-2.0-dev qtbase5-dev qt6-base-dev
 )
 test_packages=(
 	clang libclang-rt-14-dev llvm
@@ -20,7 +20,8 @@ test_packages=(
 	xvfb xdotool x11-utils imagemagick
 	desktop-file-utils parallel rsync strace
 	python3-pil pngcheck netpbm pngquant
-	tumbler dbus libglib2.0-bin python3-gi python3-pyqt5 eog
+	tumbler dbus libglib2.0-bin python3-gi python3-pyqt5 python3-pyqt6 eog
+	xdg-desktop-portal
 )
 
 packages=("${build_packages[@]}")
@@ -39,5 +40,8 @@ echo "setup: installing ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another apt or dpkg at work (an unattended upgrade, a second setup) is
+# waited for rather than failed on.
+wait_for_apt=(-o DPkg::Lock::Timeout=900)
+$sudo apt-get "${wait_for_apt[@]}" update -qq
+$sudo apt-get "${wait_for_apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

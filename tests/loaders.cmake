@@ -44,8 +44,8 @@ if(TARGET pixbufloader-mag)
 	set(HG_PIXBUF_CACHE ${CMAKE_BINARY_DIR}/loaders/gdk-pixbuf/loaders.cache)
 	add_custom_command(OUTPUT ${HG_PIXBUF_CACHE}
 		COMMAND env ${HG_FOREIGN_PRELOAD} ${GDK_PIXBUF_QUERY_LOADERS} ${system_loaders}
-			$<TARGET_FILE:pixbufloader-mag> > ${HG_PIXBUF_CACHE}
-		DEPENDS pixbufloader-mag
+			$<TARGET_FILE:pixbufloader-mag> $<TARGET_FILE:pixbufloader-maki> > ${HG_PIXBUF_CACHE}
+		DEPENDS pixbufloader-mag pixbufloader-maki
 		COMMENT "Making the tests' gdk-pixbuf loaders cache")
 	add_custom_target(hg_pixbuf_cache ALL DEPENDS ${HG_PIXBUF_CACHE})
 
@@ -61,15 +61,19 @@ else()
 	set_tests_properties(GdkPixbufLoader.NotBuilt PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
-if(TARGET halvorengraphe-mag)
-	find_package(Qt5 REQUIRED COMPONENTS Gui)
-	hg_loader_suite(hg_qt_plugin_tests loaders/qt_plugin_test.cpp Qt5::Gui)
-	add_dependencies(hg_qt_plugin_tests halvorengraphe-mag)
-	target_compile_definitions(hg_qt_plugin_tests PRIVATE
-		HG_QT_PLUGINS="${CMAKE_BINARY_DIR}/loaders/qt")
-	gtest_discover_tests(hg_qt_plugin_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-		"${HG_TEST_ENVIRONMENT}")
-else()
-	add_test(NAME QtPlugin.NotBuilt COMMAND sh -c "echo 'skipped: HG_QT_PLUGIN is OFF'; exit 77")
-	set_tests_properties(QtPlugin.NotBuilt PROPERTIES SKIP_RETURN_CODE 77)
-endif()
+# The Qt plugin's suite, built against each Qt the plugin is built for.
+foreach(version 5 6)
+	if(TARGET halvorengraphe-mag-qt${version})
+		find_package(Qt${version} REQUIRED COMPONENTS Gui)
+		hg_loader_suite(hg_qt${version}_plugin_tests loaders/qt_plugin_test.cpp Qt${version}::Gui)
+		add_dependencies(hg_qt${version}_plugin_tests halvorengraphe-mag-qt${version})
+		target_compile_definitions(hg_qt${version}_plugin_tests PRIVATE
+			HG_QT_PLUGINS="${CMAKE_BINARY_DIR}/loaders/qt${version}")
+		gtest_discover_tests(hg_qt${version}_plugin_tests DISCOVERY_TIMEOUT 60
+			TEST_PREFIX Qt${version}. PROPERTIES ENVIRONMENT "${HG_TEST_ENVIRONMENT}")
+	else()
+		add_test(NAME Qt${version}.QtPlugin.NotBuilt
+			COMMAND sh -c "echo 'skipped: the Qt ${version} plugin is not built'; exit 77")
+		set_tests_properties(Qt${version}.QtPlugin.NotBuilt PROPERTIES SKIP_RETURN_CODE 77)
+	endif()
+endforeach()

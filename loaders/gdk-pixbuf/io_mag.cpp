@@ -2,7 +2,10 @@
 // only through the translator add-on (see ../common), so that every GTK
 // program reads exactly what the add-on reads: whole files, and files fed
 // piece by piece as viewers load them. Saving writes MAG, with the option
-// "colors" ("16" or "256").
+// "colors" ("16" or "256"). It is built twice, once for each format (a
+// gdk-pixbuf module registers one): MAKI read only, MAG read and written,
+// so that a program saving a MAKI picture as MAG sees another format and
+// converts it instead of copying the file.
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk-pixbuf/gdk-pixbuf-io.h>
@@ -309,6 +312,38 @@ gboolean is_save_option_supported(const gchar* key)
 	return std::strcmp(key, kColoursOption) == 0;
 }
 
+// What each of the two modules registers.
+struct PixbufFormat {
+	const char* name;
+	const char* description;
+	const GdkPixbufModulePattern* signatures;
+	const gchar* const* mimeTypes;
+	const gchar* const* extensions;
+	bool writable;
+};
+
+const GdkPixbufModulePattern kMAGSignatures[] = {
+	{const_cast<gchar*>("MAKI02  "), nullptr, 100},
+	{nullptr, nullptr, 0},
+};
+const GdkPixbufModulePattern kMAKISignatures[] = {
+	{const_cast<gchar*>("MAKI01A "), nullptr, 100},
+	{const_cast<gchar*>("MAKI01B "), nullptr, 100},
+	{nullptr, nullptr, 0},
+};
+const gchar* const kMAGMimeTypes[] = {"image/mag", nullptr};
+const gchar* const kMAKIMimeTypes[] = {"image/maki", nullptr};
+const gchar* const kMAGExtensions[] = {"mag", nullptr};
+const gchar* const kMAKIExtensions[] = {"mki", nullptr};
+
+#ifdef HG_PIXBUF_FORMAT_MAKI
+constexpr PixbufFormat kFormat = {
+	"maki", "MAKI images", kMAKISignatures, kMAKIMimeTypes, kMAKIExtensions, false};
+#else
+constexpr PixbufFormat kFormat = {
+	"mag", "MAG images", kMAGSignatures, kMAGMimeTypes, kMAGExtensions, true};
+#endif
+
 }  // namespace
 
 extern "C" {
@@ -333,6 +368,8 @@ G_MODULE_EXPORT void fill_vtable(GdkPixbufModule* module)
 		return guarded<gboolean>(error, FALSE,
 			[&] { return load_increment(context, buffer, size, error); });
 	};
+	if (!kFormat.writable)
+		return;
 	module->save = [](FILE* file, GdkPixbuf* pixbuf, gchar** keys, gchar** values,
 					   GError** error) {
 		return guarded<gboolean>(error, FALSE,
@@ -350,21 +387,13 @@ G_MODULE_EXPORT void fill_vtable(GdkPixbufModule* module)
 
 G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info)
 {
-	static GdkPixbufModulePattern signatures[] = {
-		{const_cast<gchar*>("MAKI02  "), nullptr, 100},
-		{const_cast<gchar*>("MAKI01A "), nullptr, 100},
-		{const_cast<gchar*>("MAKI01B "), nullptr, 100},
-		{nullptr, nullptr, 0},
-	};
-	static const gchar* mimeTypes[] = {"image/mag", "image/maki", nullptr};
-	static const gchar* extensions[] = {"mag", "mki", nullptr};
-	info->name = const_cast<gchar*>("mag");
-	info->signature = signatures;
+	info->name = const_cast<gchar*>(kFormat.name);
+	info->signature = const_cast<GdkPixbufModulePattern*>(kFormat.signatures);
 	info->domain = const_cast<gchar*>("halvorengraphe");
-	info->description = const_cast<gchar*>("MAG and MAKI images");
-	info->mime_types = const_cast<gchar**>(mimeTypes);
-	info->extensions = const_cast<gchar**>(extensions);
-	info->flags = GDK_PIXBUF_FORMAT_WRITABLE | GDK_PIXBUF_FORMAT_THREADSAFE;
+	info->description = const_cast<gchar*>(kFormat.description);
+	info->mime_types = const_cast<gchar**>(kFormat.mimeTypes);
+	info->extensions = const_cast<gchar**>(kFormat.extensions);
+	info->flags = GDK_PIXBUF_FORMAT_THREADSAFE | (kFormat.writable ? GDK_PIXBUF_FORMAT_WRITABLE : 0);
 	info->license = const_cast<gchar*>("MIT");
 }
 

@@ -1,6 +1,7 @@
-// The Qt 5 image-format plugin of MAKI and MAG files: Qt programs read
-// both and write MAG through it, decided by content when the name does not
-// tell. The add-on does the decoding and encoding (see ../common).
+// The Qt image-format plugin of MAKI and MAG files, built for Qt 5 and for
+// Qt 6: Qt programs read both and write MAG through it, decided by content
+// when the name does not tell. The add-on does the decoding and encoding
+// (see ../common).
 #pragma once
 
 #include <QImageIOPlugin>

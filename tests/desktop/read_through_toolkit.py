@@ -2,7 +2,7 @@
 toolkit read them, and compares every pixel with the expected bitmap
 stream.
 
-    read_through_toolkit.py gdk-pixbuf|qt FOLDER
+    read_through_toolkit.py gdk-pixbuf|qt5|qt6 FOLDER
 
 FOLDER holds files without extensions, each beside NAME.bits, the bitmap
 stream the add-on makes of it. gdk-pixbuf finds its loader through
@@ -30,13 +30,13 @@ def read_gdk_pixbuf(path):
     return width, height, bytes(rows)
 
 
-def read_qt(path):
-    from PyQt5.QtGui import QImage, QImageReader
-    reader = QImageReader(path)
+def read_qt(path, version):
+    gui = __import__(f"PyQt{version}.QtGui", fromlist=["QImage", "QImageReader"])
+    reader = gui.QImageReader(path)
     image = reader.read()
     if image.isNull():
         raise RuntimeError(reader.errorString())
-    image = image.convertToFormat(QImage.Format_RGB888)
+    image = image.convertToFormat(gui.QImage.Format.Format_RGB888)
     width, height = image.width(), image.height()
     bits = image.constBits()
     bits.setsize(image.sizeInBytes())
@@ -46,7 +46,11 @@ def read_qt(path):
 
 
 def main(toolkit, folder):
-    read = {"gdk-pixbuf": read_gdk_pixbuf, "qt": read_qt}[toolkit]
+    read = {
+        "gdk-pixbuf": read_gdk_pixbuf,
+        "qt5": lambda path: read_qt(path, 5),
+        "qt6": lambda path: read_qt(path, 6),
+    }[toolkit]
     names = sorted(name for name in os.listdir(folder) if not name.endswith(".bits"))
     failures = []
     for name in names:

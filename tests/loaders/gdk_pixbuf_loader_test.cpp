@@ -119,9 +119,13 @@ TEST(GdkPixbufLoader, EveryPictureByContentAsTheAddOnDecodesIt)
 		gint width = 0, height = 0;
 		GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
 		ASSERT_NE(format, nullptr) << "not recognised by content";
+		// Each is a format of its own, so that saving a MAKI picture as MAG
+		// is a conversion to the programs that save.
+		const bool maki = picture.name.find(".mki") != std::string::npos;
 		gchar* name = gdk_pixbuf_format_get_name(format);
-		EXPECT_STREQ(name, "mag");
+		EXPECT_STREQ(name, maki ? "maki" : "mag");
 		g_free(name);
+		EXPECT_EQ(bool(gdk_pixbuf_format_is_writable(format)), !maki);
 		EXPECT_EQ(uint32(width), expected.width);
 		EXPECT_EQ(uint32(height), expected.height);
 
@@ -278,6 +282,37 @@ TEST(GdkPixbufLoader, SavesMAGThatReadsBackEqual)
 		std::vector<uint8> file;
 		const RgbImage back = saved_and_read_back(picture, test.asked, &file);
 		expect_saved(test, picture, file, back);
+	}
+}
+
+// What an image viewer's "Save As" does with an unchanged MAKI picture
+// given a .mag name: the source format is not the target's, so the picture
+// is written anew as MAG; MAKI itself cannot be written.
+TEST(GdkPixbufLoader, MAKISavedAsMAGIsConverted)
+{
+	for (const LoaderCase& picture : every_picture()) {
+		if (picture.name.find(".mki") == std::string::npos)
+			continue;
+		SCOPED_TRACE(picture.name);
+		PixbufResult loaded;
+		load_whole(file_without_extension(picture.name, picture.file), &loaded);
+		ASSERT_NE(loaded.pixbuf, nullptr) << loaded.error->message;
+
+		gchar* buffer = nullptr;
+		gsize size = 0;
+		GError* error = nullptr;
+		EXPECT_FALSE(gdk_pixbuf_save_to_buffer(loaded.pixbuf, &buffer, &size, "maki", &error, nullptr));
+		g_clear_error(&error);
+		ASSERT_TRUE(gdk_pixbuf_save_to_buffer(loaded.pixbuf, &buffer, &size, "mag", &error, nullptr))
+			<< error->message;
+		const std::vector<uint8> file(buffer, buffer + size);
+		g_free(buffer);
+		ASSERT_GT(file.size(), 8u);
+		EXPECT_EQ(std::string(file.begin(), file.begin() + 8), "MAKI02  ");
+		PixbufResult back;
+		load_in_pieces(file, 4096, &back);
+		ASSERT_NE(back.pixbuf, nullptr) << back.error->message;
+		expect_same(pixels_of(back.pixbuf), pixels_of(loaded.pixbuf));
 	}
 }
 
