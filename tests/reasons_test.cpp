@@ -1,6 +1,7 @@
 // The reasons the codecs give, and the statuses hosts see for them.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -29,6 +30,53 @@ TEST(Reasons, EachHasATextOfItsOwnAndTheStatusHostsExpect)
 		}
 	}
 	EXPECT_EQ(texts.size(), size_t(Reason::kCount));
+}
+
+// What each text must speak of, a phrase no other reason's text holds, so
+// that a text given to the wrong reason is caught.
+TEST(Reasons, EachTextSpeaksOfItsOwnReason)
+{
+	const struct {
+		Reason reason;
+		const char* phrase;
+	} kCases[] = {
+		{Reason::kNone, "no failure"},
+		{Reason::kStreamError, "stream failed"},
+		{Reason::kNoMemory, "memory"},
+		{Reason::kEndsInSignature, "first 32 bytes"},
+		{Reason::kEndsInComment, "ends in the comment"},
+		{Reason::kEndsInHeader, "ends in its header"},
+		{Reason::kEndsInColourTable, "ends in the colour table"},
+		{Reason::kEndsInImageData, "ends in the image data"},
+		{Reason::kOutputShort, "output"},
+		{Reason::kUnknownSignature, "signature"},
+		{Reason::kEmptyBounds, "no pixel"},
+		{Reason::kReversedBounds, "bounds are reversed"},
+		{Reason::kImageTooLarge, "32-bit"},
+		{Reason::kFlagAInColourTable, "flag A starts"},
+		{Reason::kFlagBBeforeFlagA, "flag B starts"},
+		{Reason::kFlagATooShort, "too short"},
+		{Reason::kPixelDataBeforeFlagB, "start before flag B"},
+		{Reason::kAreasBeyondWorkBuffer, "compressed"},
+		{Reason::kFlagBRunsOut, "flag B runs out"},
+		{Reason::kPixelDataRunOut, "pixel data run out"},
+		{Reason::kCopyAboveFirstRow, "copy"},
+		{Reason::kNotRGB32, "B_RGB32"},
+		{Reason::kUnplaceableBounds, "65535"},
+		{Reason::kRowsShorterThanPixels, "rows are shorter"},
+		{Reason::kDataShorterThanRows, "shorter than their rows"},
+		{Reason::kDataBeyondWorkBuffer, "longer than the work buffer"},
+	};
+	ASSERT_EQ(std::size(kCases), size_t(Reason::kCount));
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.phrase);
+		for (const auto& other : kCases) {
+			const bool holds = std::string(reason_text(other.reason)).find(c.phrase)
+				!= std::string::npos;
+			EXPECT_EQ(holds, other.reason == c.reason) << reason_text(other.reason);
+		}
+	}
+	EXPECT_STREQ(reason_text(Reason::kCount), "unknown reason");
 }
 
 TEST(Reasons, StreamResultsKeepTheStreamsOwnError)

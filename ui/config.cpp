@@ -1,5 +1,5 @@
 // The host's two questions about the add-on's settings.
-#include "../addon/exports.h"
+#include "../kits/translation/translator_exports.h"
 #include "configview.h"
 
 namespace {

@@ -3,18 +3,13 @@
 // A click on a button changes its setting at once, with a beep.
 //
 // Without a display, a host drives the view with plain calls on its own
-// thread: view->MessageReceived(&message) with 'rmod' ("aspect_mode") or
-// 'wmod' ("encode_mode"), as the buttons would send them.
+// thread: view->MessageReceived(&message) with the messages of
+// settings_messages.h, as the buttons would send them.
 #pragma once
 
 #include "../kits/interface/radio_button.h"
 #include "../kits/interface/view.h"
-
-// The messages the buttons send to the view, with the button's index.
-constexpr uint32 kReadModeMessage = 0x726D6F64;   // 'rmod'
-constexpr uint32 kWriteModeMessage = 0x776D6F64;  // 'wmod'
-constexpr const char* kReadModeField = "aspect_mode";
-constexpr const char* kWriteModeField = "encode_mode";
+#include "../kits/translation/settings_messages.h"
 
 class configview : public BView {
 public:

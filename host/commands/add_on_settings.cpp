@@ -4,11 +4,9 @@
 
 #include "kits/app/message.h"
 #include "kits/interface/view.h"
+#include "kits/translation/settings_messages.h"
 
 namespace {
-
-constexpr uint32 kReadModeMessage = four_cc("rmod");
-constexpr uint32 kWriteModeMessage = four_cc("wmod");
 
 // A settings view that belongs to no window takes its messages by plain
 // calls on this thread, the way its radio buttons' messages would reach it
@@ -18,12 +16,12 @@ void deliver(BView* view, const SettingsRequest& request)
 {
 	if (request.aspectMode) {
 		BMessage message(kReadModeMessage);
-		message.AddInt8("aspect_mode", *request.aspectMode);
+		message.AddInt8(kReadModeField, *request.aspectMode);
 		view->MessageReceived(&message);
 	}
 	if (request.encodeMode) {
 		BMessage message(kWriteModeMessage);
-		message.AddInt8("encode_mode", *request.encodeMode);
+		message.AddInt8(kWriteModeField, *request.encodeMode);
 		view->MessageReceived(&message);
 	}
 }

@@ -8,8 +8,8 @@
 #include "kits/translation/translator_roster.h"
 
 struct SettingsRequest {
-	std::optional<int8> aspectMode;  // 'rmod' "aspect_mode": 0 normal, 1 correct aspect
-	std::optional<int8> encodeMode;  // 'wmod' "encode_mode": 0 16 colours, 1 256 colours
+	std::optional<int8> aspectMode;  // kReadModeMessage: 0 as stored, 1 aspect corrected
+	std::optional<int8> encodeMode;  // kWriteModeMessage: 0 16 colours, 1 256 colours
 
 	bool Empty() const { return !aspectMode && !encodeMode; }
 };

@@ -4,6 +4,8 @@
 #include <optional>
 #include <strings.h>
 
+#include "host/files/image_types.h"
+
 namespace {
 
 // The number that is the whole of text, in decimal digits alone (no sign,
@@ -151,4 +153,9 @@ std::string usage_failure(const CLI::App* app, const CLI::Error& error)
 			: "unexpected argument " + first;
 	}
 	return "halvorengraphe: " + message + "\nRun with --help for more information.\n";
+}
+
+std::string image_type_choices(bool extensions)
+{
+	return joined_words(extensions ? image_type_extensions() : image_type_names(), " or ");
 }

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "host/records/progress.h"
-
 namespace {
 
 // Set once while the arguments are parsed, read by every worker.
@@ -19,10 +17,4 @@ void set_verbosity(Verbosity level)
 Verbosity verbosity()
 {
 	return gVerbosity.load(std::memory_order_relaxed);
-}
-
-void warn(const std::string& text)
-{
-	if (verbosity() != Verbosity::kQuiet)
-		print_line("halvorengraphe: " + text);
 }

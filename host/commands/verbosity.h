@@ -4,13 +4,7 @@
 // reported.
 #pragma once
 
-#include <string>
-
 enum class Verbosity { kQuiet, kNormal, kVerbose };
 
 void set_verbosity(Verbosity level);
 Verbosity verbosity();
-
-// Prints "halvorengraphe: TEXT" on standard error unless -q was given, above
-// a batch's progress bar when one is shown.
-void warn(const std::string& text);

@@ -5,7 +5,6 @@
 
 #include "kits/translation/png/png_format.h"
 #include "kits/translation/pnm/pnm_format.h"
-#include "host/commands/usage_checks.h"
 
 namespace {
 
@@ -58,9 +57,4 @@ std::vector<std::string> image_type_extensions()
 	for (const ImageType& type : kTypes)
 		extensions.push_back(type.extension);
 	return extensions;
-}
-
-std::string image_type_choices(bool extensions)
-{
-	return joined_words(extensions ? image_type_extensions() : image_type_names(), " or ");
 }

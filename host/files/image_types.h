@@ -22,5 +22,3 @@ std::optional<ImageType> image_type_of_path(const std::string& path);
 std::vector<std::string> image_type_names();
 // ".png", ".mag", ... with the dot.
 std::vector<std::string> image_type_extensions();
-// "png, mag, ... or bits" (or their extensions), for usage messages.
-std::string image_type_choices(bool extensions = false);

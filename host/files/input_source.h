@@ -11,7 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "host/pipeline/watched_stream.h"
+#include "host/files/watched_stream.h"
 
 class InputSource {
 public:

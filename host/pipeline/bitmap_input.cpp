@@ -3,7 +3,7 @@
 
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/pixel_ceiling.h"
-#include "host/records/failure_reasons.h"
+#include "host/pipeline/failure_reasons.h"
 #include "host/pipeline/pixel_limit.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/pipeline/watched_stream.h"
+#include "host/files/watched_stream.h"
 
 // The reason the stream is refused; the stream is put back to its start.
 std::optional<std::string> check_bitmap_input(WatchedStream& input, uint64 pixelLimit);

@@ -22,14 +22,3 @@ status_t read_bitmap_layout(BPositionIO* in, BitmapLayout* layout)
 	*layout = *read;
 	return B_OK;
 }
-
-std::optional<BitmapView> bitmap_view(const MemoryIO& stream)
-{
-	const std::vector<uint8>& bytes = stream.Contents();
-	if (bytes.size() < kBitmapHeaderSize)
-		return std::nullopt;
-	const std::optional<BitmapLayout> layout = bitmap_layout(bitmap_header_from_bytes(bytes.data()));
-	if (!layout || bytes.size() - kBitmapHeaderSize < layout->rowBytes * layout->height)
-		return std::nullopt;
-	return BitmapView{*layout, bytes.data() + kBitmapHeaderSize};
-}

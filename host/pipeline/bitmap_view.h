@@ -1,6 +1,6 @@
 // The rows of a 32-bit bitmap stream, as the host's own steps between
 // translators (fitting, scaling, counting colours) take them: the layout
-// its header gives, and a whole stream held in memory seen as rows.
+// its header gives.
 #pragma once
 
 #include <optional>
@@ -22,11 +22,3 @@ std::optional<BitmapLayout> bitmap_layout(const TranslatorBitmap& header);
 // Reads a header from the stream: B_NO_TRANSLATOR when it is not one of
 // the above, or the stream's failure.
 status_t read_bitmap_layout(BPositionIO* in, BitmapLayout* layout);
-
-struct BitmapView {
-	BitmapLayout layout;
-	const uint8* pixels;  // the first row
-};
-
-// Nothing when stream does not hold such a header and all its rows.
-std::optional<BitmapView> bitmap_view(const MemoryIO& stream);

@@ -8,8 +8,8 @@
 #include "reduce/colour_reduction.h"
 #include "host/files/image_types.h"
 #include "host/files/input_limits.h"
-#include "host/records/picture_facts.h"
-#include "host/pipeline/watched_stream.h"
+#include "host/pipeline/picture_facts.h"
+#include "host/files/watched_stream.h"
 
 struct ConversionRequest {
 	std::string input;   // a path, or "-" for standard input

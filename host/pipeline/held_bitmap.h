@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kits/support/position_io.h"
-#include "host/pipeline/watched_stream.h"
+#include "host/files/watched_stream.h"
 
 // Reads in to its end into bitmap. Returns the reason of a failure.
 std::optional<std::string> hold_all(WatchedStream& in, MemoryIO* bitmap);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/pipeline/watched_stream.h"
+#include "host/files/watched_stream.h"
 
 // One stage. On failure, the reason a person reads.
 using Stage = std::function<std::optional<std::string>(WatchedStream& in, WatchedStream& out)>;

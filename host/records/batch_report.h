@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "host/records/picture_facts.h"
+#include "host/pipeline/picture_facts.h"
 
 struct ReportEntry {
 	std::string input;

@@ -8,7 +8,7 @@
 #include "codecs/mag_format.h"
 #include "kits/translation/bitmap_header.h"
 #include "host/pipeline/conversion.h"
-#include "host/records/failure_reasons.h"
+#include "host/pipeline/failure_reasons.h"
 #include "host/pipeline/header_sink.h"
 #include "host/files/input_source.h"
 

@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "../display/display_entries.h"
+#include "display_entries.h"
 #include "display_part.h"
 
 BApplication* be_app = nullptr;

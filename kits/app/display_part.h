@@ -12,7 +12,7 @@
 // cannot be loaded or has no such entry (why, when given, then says why).
 void* display_part_entry(const char* name, std::string* why = nullptr);
 
-// The entry as a function of the type declared in display_entries.h:
+// The entry as a function of the type declared in a display_entries.h:
 //   auto* open = display_entry<decltype(display_open_connection)>("display_open_connection");
 template <typename Function>
 Function* display_entry(const char* name, std::string* why = nullptr)

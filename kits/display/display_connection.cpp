@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "display_entries.h"
+#include "../app/display_entries.h"
 
 _XDisplay* open_display_connection(std::string* why)
 {

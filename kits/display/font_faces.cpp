@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../interface/glyph_cache.h"
-#include "display_entries.h"
+#include "../interface/display_entries.h"
 
 namespace {
 

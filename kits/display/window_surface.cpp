@@ -20,7 +20,7 @@
 #include "../interface/window.h"
 #include "../interface/window_surface.h"
 #include "display_connection.h"
-#include "display_entries.h"
+#include "../interface/display_entries.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "../app/application.h"
 #include "../app/display_part.h"
-#include "../display/display_entries.h"
+#include "display_entries.h"
 #include "thread_display.h"
 
 thread_local _XDisplay* thread_display = nullptr;

@@ -1,7 +1,7 @@
 #include "glyph_cache.h"
 
 #include "../app/display_part.h"
-#include "../display/display_entries.h"
+#include "display_entries.h"
 
 float text_advance(const BFont& font, const char* text)
 {

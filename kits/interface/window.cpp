@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../app/display_part.h"
-#include "../display/display_entries.h"
+#include "display_entries.h"
 #include "painter.h"
 #include "thread_display.h"
 #include "window_surface.h"

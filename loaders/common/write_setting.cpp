@@ -4,10 +4,7 @@
 
 #include "../../kits/app/message.h"
 #include "../../kits/interface/view.h"
-
-namespace {
-constexpr uint32 kWriteModeMessage = four_cc("wmod");
-}  // namespace
+#include "../../kits/translation/settings_messages.h"
 
 status_t choose_write_colours(const TranslatorRoster& roster, int colours)
 {
@@ -23,7 +20,7 @@ status_t choose_write_colours(const TranslatorRoster& roster, int colours)
 		// on this thread; it is the host's once handed out.
 		std::unique_ptr<BView> view(made);
 		BMessage message(kWriteModeMessage);
-		message.AddInt8("encode_mode", int8(colours == 16 ? 0 : 1));
+		message.AddInt8(kWriteModeField, int8(colours == 16 ? 0 : 1));
 		view->MessageReceived(&message);
 		result = B_OK;
 	}

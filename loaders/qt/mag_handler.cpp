@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QVariant>
 
 #include <vector>
@@ -9,6 +10,10 @@
 #include "../common/addon_roster.h"
 #include "../common/picture_codec.h"
 #include "../common/source_io.h"
+
+// Programs show or silence the plugin's warnings by this category
+// (QT_LOGGING_RULES="halvorengraphe.mag.warning=false").
+Q_LOGGING_CATEGORY(magPlugin, "halvorengraphe.mag")
 
 namespace {
 
@@ -22,7 +27,7 @@ const TranslatorRoster* roster_or_warning()
 	const TranslatorRoster* roster
 		= addon_roster({HG_TRANSLATORS_FROM_MODULE, HG_BUILD_TRANSLATORS_FROM_MODULE}, &problem);
 	if (roster == nullptr)
-		qWarning("MAG plugin: %s", problem.c_str());
+		qCWarning(magPlugin, "%s", problem.c_str());
 	return roster;
 }
 
@@ -99,14 +104,14 @@ bool MAGHandler::read(QImage* image)
 		QImage decoded;
 		QImageMaker maker(&decoded);
 		if (auto failure = decode_picture(*roster, in, maker)) {
-			qWarning("MAG plugin: %s", failure->text.c_str());
+			qCWarning(magPlugin, "%s", failure->text.c_str());
 			return false;
 		}
 		*image = decoded;
 		return true;
 	} catch (...) {
 		// Nothing may leave a plugin into the program that loads a picture.
-		qWarning("MAG plugin: %s", failure_text(FailureKind::kNoMemory).c_str());
+		qCWarning(magPlugin, "%s", failure_text(FailureKind::kNoMemory).c_str());
 		return false;
 	}
 }
@@ -116,7 +121,7 @@ bool MAGHandler::write(const QImage& image)
 	try {
 		return WriteMAG(image);
 	} catch (...) {
-		qWarning("MAG plugin: %s", failure_text(FailureKind::kNoMemory).c_str());
+		qCWarning(magPlugin, "%s", failure_text(FailureKind::kNoMemory).c_str());
 		return false;
 	}
 }
@@ -128,7 +133,7 @@ bool MAGHandler::WriteMAG(const QImage& image)
 		return false;
 	const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
 	if (rgb.isNull()) {
-		qWarning("MAG plugin: %s", failure_text(FailureKind::kNoMemory).c_str());
+		qCWarning(magPlugin, "%s", failure_text(FailureKind::kNoMemory).c_str());
 		return false;
 	}
 	RgbSource source;
@@ -140,7 +145,7 @@ bool MAGHandler::WriteMAG(const QImage& image)
 	const int colours = fSubType.isEmpty() ? kDefaultMAGColours : fSubType.toInt();
 	std::vector<uint8> file;
 	if (auto failure = encode_mag(*roster, source, colours, &file)) {
-		qWarning("MAG plugin: %s", failure->text.c_str());
+		qCWarning(magPlugin, "%s", failure->text.c_str());
 		return false;
 	}
 	return device()->write(reinterpret_cast<const char*>(file.data()), qint64(file.size()))

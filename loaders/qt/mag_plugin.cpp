@@ -11,9 +11,13 @@ QImageIOPlugin::Capabilities MAGPlugin::capabilities(QIODevice* device,
 		return CanRead;
 	if (!format.isEmpty() || device == nullptr || !device->isOpen())
 		return {};
+	// Asked of a device alone, a plugin tells what it could do there: read
+	// a file it recognises, write to a device open for writing (as MAG).
 	Capabilities capabilities;
 	if (device->isReadable() && MAGHandler::canRead(device))
 		capabilities |= CanRead;
+	if (device->isWritable())
+		capabilities |= CanWrite;
 	return capabilities;
 }
 

@@ -205,8 +205,18 @@ TEST(GdkPixbufLoader, BrokenFilesGiveAnErrorAndNoPicture)
 		EXPECT_EQ(pieces.pixbuf, nullptr);
 		ASSERT_NE(pieces.error, nullptr);
 		EXPECT_EQ(pieces.error->domain, GDK_PIXBUF_ERROR);
+		// Programs say what went wrong from the code: a damaged file is
+		// corrupt (so is one claiming more than the add-on decodes at all), a
+		// claim beyond the ceiling needs more memory than is allowed, too
+		// little of a file to know it is of an unknown type.
+		int expected = GDK_PIXBUF_ERROR_CORRUPT_IMAGE;
+		if (broken.claim == Claim::kBeyondTheCeiling)
+			expected = GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
+		if (!broken.known)
+			expected = GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
+		EXPECT_EQ(whole.error->code, expected) << whole.error->message;
+		EXPECT_EQ(pieces.error->code, expected) << pieces.error->message;
 		if (broken.claim == Claim::kBeyondTheCeiling) {
-			EXPECT_EQ(whole.error->code, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY) << whole.error->message;
 			EXPECT_NE(std::strstr(whole.error->message, "30000 x 30000 pixels"), nullptr)
 				<< whole.error->message;
 		}

@@ -112,7 +112,7 @@ std::vector<BrokenCase> broken_pictures()
 	const std::vector<uint8> whole = encode_mag(picture, {}, &mag);
 	cases.push_back({"MAG cut in the flags", {whole.begin(), whole.begin() + mag.flagBOffset}, Claim::kOrdinary});
 	cases.push_back({"MAG cut in the pixels", {whole.begin(), whole.end() - 5}, Claim::kOrdinary});
-	cases.push_back({"MAG of the signature alone", {whole.begin(), whole.begin() + 8}, Claim::kOrdinary});
+	cases.push_back({"MAG of the signature alone", {whole.begin(), whole.begin() + 8}, Claim::kOrdinary, false});
 	std::vector<uint8> beyond = whole;
 	store_le32(beyond.data() + mag.header + kMAGPixelOffsetField, 1u << 30);  // the pixels far beyond the end
 	cases.push_back({"MAG whose pixels lie beyond the end", beyond, Claim::kOrdinary});

@@ -39,6 +39,10 @@ struct BrokenCase {
 	std::string name;
 	std::vector<uint8> file;
 	Claim claim;
+	// Whether enough of the file is there to know it for MAKI or MAG: a
+	// signature alone is not (the add-on identifies a file by its first
+	// 32 bytes), so it is told as no picture of these formats.
+	bool known = true;
 };
 
 std::vector<BrokenCase> broken_pictures();

@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QImageIOPlugin>
 #include <QImageWriter>
+#include <QPluginLoader>
 
 #include <cstdlib>
 
@@ -131,5 +133,53 @@ TEST(QtPlugin, WritesMAGThatReadsBackEqual)
 		buffer.close();
 		expect_saved(test, picture, std::vector<uint8>(data.begin(), data.end()),
 			pixels_of(QImage::fromData(data)));
+	}
+}
+
+// What the plugin says it can do, as Qt asks it: by format name, or of a
+// device alone, where it reads what it recognises and writes where the
+// device takes writing.
+TEST(QtPlugin, CapabilitiesFollowTheFormatOrTheDevice)
+{
+	QPluginLoader loader(HG_QT_PLUGINS "/imageformats/libhalvorengraphe-mag.so");
+	auto* plugin = qobject_cast<QImageIOPlugin*>(loader.instance());
+	ASSERT_NE(plugin, nullptr) << loader.errorString().toStdString();
+	const RgbImage picture = drawn_picture(16, 8, 16);
+	std::vector<uint8> mag;
+	{
+		QBuffer buffer;
+		buffer.open(QIODevice::WriteOnly);
+		QImageWriter writer(&buffer, "mag");
+		ASSERT_TRUE(writer.write(image_of(picture)));
+		mag.assign(buffer.data().begin(), buffer.data().end());
+	}
+	using C = QImageIOPlugin::Capabilities;
+	const struct {
+		const char* name;
+		const char* format;
+		std::vector<uint8> content;
+		QIODevice::OpenMode mode;
+		C expected;
+	} kCases[] = {
+		{"mag by name", "mag", {}, QIODevice::NotOpen, C(QImageIOPlugin::CanRead | QImageIOPlugin::CanWrite)},
+		{"mki by name", "mki", {}, QIODevice::NotOpen, C(QImageIOPlugin::CanRead)},
+		{"another format", "png", mag, QIODevice::ReadWrite, C()},
+		{"a MAG file to read", "", mag, QIODevice::ReadOnly, C(QImageIOPlugin::CanRead)},
+		{"a MAG file open both ways", "", mag, QIODevice::ReadWrite,
+			C(QImageIOPlugin::CanRead | QImageIOPlugin::CanWrite)},
+		{"an empty device to write", "", {}, QIODevice::WriteOnly, C(QImageIOPlugin::CanWrite)},
+		{"something else to read", "", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, QIODevice::ReadOnly, C()},
+		{"a closed device", "", mag, QIODevice::NotOpen, C()},
+	};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.name);
+		QByteArray data = bytes_of(c.content);
+		QBuffer buffer(&data);
+		if (c.mode != QIODevice::NotOpen)
+			buffer.open(c.mode);
+		EXPECT_EQ(int(plugin->capabilities(&buffer, c.format)), int(c.expected));
+		if (buffer.isOpen()) {
+			EXPECT_EQ(buffer.pos(), 0) << "the device is left where it was";
+		}
 	}
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "../../support/stream_io.h"
+#include "../../support/try.h"
 #include "../bitmap_header.h"
 #include "png_codec.h"
 #include "png_glue.h"
@@ -31,66 +32,72 @@ int depth_for(size_t colorCount)
 	return 8;
 }
 
-}  // namespace
+// The encoder's buffers, freed whichever way it returns; they live in the
+// frame that calls the part with the long jump, so that jump never skips
+// their release.
+struct EncoderBuffers {
+	uint8* row;       // one row as the stream brings it
+	uint8* expanded;  // one row back from its indices
+	uint8* indices;   // the whole picture, a byte a pixel
+	Palette* palette;
 
-status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PictureRecord& record)
-{
-	uint8 headerBytes[kBitmapHeaderSize];
-	status_t status = read_exactly(in, headerBytes, sizeof headerBytes);
-	if (status != B_OK)
-		return status;
-	const TranslatorBitmap header = bitmap_header_from_bytes(headerBytes);
-	if (header.colors != B_RGB32)
-		return B_NO_TRANSLATOR;
-	BitmapGeometry geometry;
-	if (!bitmap_geometry(header, &geometry))
-		return B_NO_TRANSLATOR;
-	const uint64 pixelCount = uint64(geometry.width) * geometry.height;
-	if (pixelCount > SIZE_MAX)
-		return B_NO_MEMORY;
-
-	uint8* row = static_cast<uint8*>(std::malloc(geometry.rowBytes));
-	uint8* expanded = static_cast<uint8*>(std::malloc(4 * size_t(geometry.width)));
-	uint8* indices = static_cast<uint8*>(std::malloc(size_t(pixelCount)));
-	Palette* palette = static_cast<Palette*>(std::malloc(sizeof(Palette)));
-	auto release = [&] {
+	EncoderBuffers(const BitmapGeometry& geometry, uint64 pixelCount)
+		: row(static_cast<uint8*>(std::malloc(geometry.rowBytes))),
+		  expanded(static_cast<uint8*>(std::malloc(4 * size_t(geometry.width)))),
+		  indices(static_cast<uint8*>(std::malloc(size_t(pixelCount)))),
+		  palette(static_cast<Palette*>(std::malloc(sizeof(Palette))))
+	{
+	}
+	~EncoderBuffers()
+	{
 		std::free(row);
 		std::free(expanded);
 		std::free(indices);
 		std::free(palette);
-	};
-	if (row == nullptr || expanded == nullptr || indices == nullptr || palette == nullptr) {
-		release();
-		return B_NO_MEMORY;
 	}
-	PaletteCollector collector(palette);
-	// The rows before the first that brought a 257th colour, if one did.
-	uint32 learned = 0;
-	bool indexed = true;
-	for (; learned < geometry.height && indexed; learned++) {
-		status = read_exactly(in, row, geometry.rowBytes);
-		if (status != B_OK) {
-			release();
-			return status;
-		}
-		indexed = collector.AddRow(row, geometry.width,
-			indices + size_t(learned) * geometry.width);
-	}
-	if (!indexed)
-		learned--;
+	EncoderBuffers(const EncoderBuffers&) = delete;
+	EncoderBuffers& operator=(const EncoderBuffers&) = delete;
 
+	bool Complete() const
+	{
+		return row != nullptr && expanded != nullptr && indices != nullptr && palette != nullptr;
+	}
+};
+
+// Reads rows into the plane of indices until the picture ends or a 257th
+// colour turns up; learned is then the number of rows held as indices,
+// and the row that brought that colour is left in buffers.row.
+status_t learn_rows(BPositionIO* in, const BitmapGeometry& geometry, EncoderBuffers& buffers,
+	uint32* learned, bool* indexed)
+{
+	PaletteCollector collector(buffers.palette);
+	*learned = 0;
+	*indexed = true;
+	for (; *learned < geometry.height && *indexed; (*learned)++) {
+		HG_TRY(read_exactly(in, buffers.row, geometry.rowBytes));
+		*indexed = collector.AddRow(buffers.row, geometry.width,
+			buffers.indices + size_t(*learned) * geometry.width);
+	}
+	if (!*indexed)
+		(*learned)--;
+	return B_OK;
+}
+
+status_t write_png(BPositionIO* in, BPositionIO* out, const PictureRecord& record,
+	const TranslatorBitmap& header, const BitmapGeometry& geometry, EncoderBuffers& buffers,
+	uint32 learned, bool indexed)
+{
+	const Palette* palette = buffers.palette;
 	PNGContext context;
 	context.stream = out;
 	png_structp png = create_png_writer(&context);
 	png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
 	if (info == nullptr) {
 		png_destroy_write_struct(&png, nullptr);
-		release();
 		return B_NO_MEMORY;
 	}
 	if (setjmp(png_jmpbuf(png))) {
 		png_destroy_write_struct(&png, &info);
-		release();
 		return context.Result();
 	}
 
@@ -110,7 +117,7 @@ status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PictureRecord& recor
 		// One index per byte in memory; libpng packs them to the depth.
 		png_set_packing(png);
 		for (uint32 y = 0; y < geometry.height; y++)
-			png_write_row(png, indices + size_t(y) * geometry.width);
+			png_write_row(png, buffers.indices + size_t(y) * geometry.width);
 	} else {
 		png_set_IHDR(png, info, geometry.width, geometry.height, 8, PNG_COLOR_TYPE_RGB,
 			PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -118,21 +125,45 @@ status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PictureRecord& recor
 		png_set_bgr(png);
 		png_set_filler(png, 0, PNG_FILLER_AFTER);
 		for (uint32 y = 0; y < learned; y++) {
-			expand_indices(*palette, indices + size_t(y) * geometry.width, geometry.width,
-				expanded);
-			png_write_row(png, expanded);
+			expand_indices(*palette, buffers.indices + size_t(y) * geometry.width, geometry.width,
+				buffers.expanded);
+			png_write_row(png, buffers.expanded);
 		}
-		png_write_row(png, row);
+		png_write_row(png, buffers.row);
 		for (uint32 y = learned + 1; y < geometry.height; y++) {
-			status = read_exactly(in, row, geometry.rowBytes);
+			const status_t status = read_exactly(in, buffers.row, geometry.rowBytes);
 			if (status != B_OK)
 				context.Fail(png, status);
-			png_write_row(png, row);
+			png_write_row(png, buffers.row);
 		}
 	}
 	png_write_end(png, nullptr);
 
 	png_destroy_write_struct(&png, &info);
-	release();
 	return B_OK;
+}
+
+}  // namespace
+
+status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PictureRecord& record)
+{
+	uint8 headerBytes[kBitmapHeaderSize];
+	HG_TRY(read_exactly(in, headerBytes, sizeof headerBytes));
+	const TranslatorBitmap header = bitmap_header_from_bytes(headerBytes);
+	if (header.colors != B_RGB32)
+		return B_NO_TRANSLATOR;
+	BitmapGeometry geometry;
+	if (!bitmap_geometry(header, &geometry))
+		return B_NO_TRANSLATOR;
+	const uint64 pixelCount = uint64(geometry.width) * geometry.height;
+	if (pixelCount > SIZE_MAX)
+		return B_NO_MEMORY;
+
+	EncoderBuffers buffers(geometry, pixelCount);
+	if (!buffers.Complete())
+		return B_NO_MEMORY;
+	uint32 learned = 0;
+	bool indexed = true;
+	HG_TRY(learn_rows(in, geometry, buffers, &learned, &indexed));
+	return write_png(in, out, record, header, geometry, buffers, learned, indexed);
 }

@@ -1,4 +1,4 @@
-#include "host/records/failure_reasons.h"
+#include "host/pipeline/failure_reasons.h"
 
 #include <cstring>
 

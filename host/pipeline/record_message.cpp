@@ -1,8 +1,8 @@
-#include "host/records/record_message.h"
+#include "host/pipeline/record_message.h"
 
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
-#include "host/records/shift_jis.h"
+#include "host/files/shift_jis.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/pipeline/watched_stream.h"
+#include "host/files/watched_stream.h"
 
 // No translator identified the input.
 std::string unidentified_reason(status_t status, WatchedStream& input);

@@ -1,4 +1,4 @@
-#include "host/records/shift_jis.h"
+#include "host/files/shift_jis.h"
 
 #include <cerrno>
 #include <iconv.h>

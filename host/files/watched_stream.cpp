@@ -1,4 +1,4 @@
-#include "host/pipeline/watched_stream.h"
+#include "host/files/watched_stream.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "host/records/picture_facts.h"
+#include "host/pipeline/picture_facts.h"
 
 #include <cstdlib>
 #include <memory>

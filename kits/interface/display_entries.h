@@ -1,12 +1,15 @@
-// The entries of the display library, which the kits look up by these
-// names once it is loaded (see app/display_part.h). Unmangled names, so
-// that the lookup does not depend on the compiler.
+// The display library's entries for text and windows, which the interface
+// kit looks up by these names once the library is loaded
+// (app/display_part.h). The library implements what the kits declare, so
+// the kits never include it. Unmangled names, so that the lookup does not
+// depend on the compiler.
 #pragma once
 
 #include <functional>
 #include <string>
 
-struct _XDisplay;
+#include "../app/display_entries.h"
+
 class BFont;
 struct font_height;
 struct GlyphCoverage;
@@ -14,12 +17,6 @@ class BWindow;
 class WindowSurface;
 
 extern "C" {
-
-// A new connection to the display named by DISPLAY, or null with the
-// reason in why.
-_XDisplay* display_open_connection(std::string* why);
-void display_close_connection(_XDisplay* display);
-void display_ring_bell(_XDisplay* display);
 
 // Text in the font file fontconfig picks for the font.
 float display_text_advance(const BFont* font, const char* text);
