@@ -108,13 +108,16 @@ case_skip_existing() {
 	halvorengraphe convert -o out "${samples[@]}" > /dev/null
 	rm out/wheel.png
 	echo "kept" > out/floor.png
+	# An empty output is what an interrupted run leaves: missing, not kept.
+	: > out/mosaic.png
 	printf '%s\n' "${samples[@]}" | halvorengraphe convert -o out --files-from - --skip-existing \
 		--report report.jsonl > summary.txt
-	grep -qx "converted 1 of 5 files to PNG in out (4 skipped: their outputs exist)" summary.txt \
+	expect_same_pixels out/mosaic.png "$SOURCE_DIR/samples/mosaic.mki"
+	grep -qx "converted 2 of 5 files to PNG in out (3 skipped: their outputs exist)" summary.txt \
 		|| fail "summary: $(cat summary.txt)"
 	[ "$(cat out/floor.png)" = kept ] || fail "an existing output was replaced"
 	expect_same_pixels out/wheel.png "$SOURCE_DIR/samples/wheel.mag"
-	grep -c '"status":"skipped","reason":"the output exists"' report.jsonl | grep -qx 4 \
+	grep -c '"status":"skipped","reason":"the output exists"' report.jsonl | grep -qx 3 \
 		|| fail "report: $(cat report.jsonl)"
 	grep -q '"input":"[^"]*wheel.mag","output":"out/wheel.png","status":"converted"' report.jsonl \
 		|| fail "report: $(cat report.jsonl)"

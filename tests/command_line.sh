@@ -993,4 +993,129 @@ case_machine_levels() {
 }
 
 
+# Runs a command line in a mount namespace of its own, with ./full a
+# file system of 96 KiB already filled; tells the state of ./full
+# afterwards in out/full-old.png (its old.png) and out/full-list (its
+# names), as the mount goes with the namespace.
+in_small_tmpfs() {
+	unshare -m bash -c '
+		mount -t tmpfs -o size=96k tmpfs full || exit 99
+		echo "an older picture" > full/old.png
+		head -c 200k /dev/zero > full/filler 2> /dev/null
+		status=0
+		eval "$1" || status=$?
+		cp full/old.png out/full-old.png
+		ls -A full > out/full-list
+		exit $status' in_small_tmpfs "$1"
+}
+
+# Outputs that cannot be written whole, and an output that is the input:
+# the command fails with the system's reason, the old file stays as it
+# was and no temporary file is left, whether the file is replaced
+# (convert) or filled where it stands (thumbnail). The size limit and a
+# pipe whose reader has gone fail the write, never end the program.
+case_output_faults() {
+	local mag=$SOURCE_DIR/samples/landscape.mki
+	local mounts=yes
+	unshare -m true 2> /dev/null || mounts=""
+	local label command reason
+	while IFS='|' read -r label command reason; do
+		if [[ $command == in_small_tmpfs* ]] && [ -z "$mounts" ]; then
+			echo "row skipped: $label (no file system can be mounted here)"
+			continue
+		fi
+		rm -rf out full && mkdir out full
+		echo "an older picture" > out/old.png
+		cp "$mag" out/x.mki
+		local status=0
+		(
+			export -f halvorengraphe
+			eval "$command"
+		) > row.txt 2>&1 || status=$?
+		[ "$status" -eq 1 ] || fail "$label: exit status $status: $(cat row.txt)"
+		grep -q "$reason" row.txt || fail "$label: $(cat row.txt)"
+		[ "$(cat out/old.png)" = "an older picture" ] || fail "$label: the old file was damaged"
+		if [ -e out/full-old.png ]; then
+			[ "$(cat out/full-old.png)" = "an older picture" ] || fail "$label: the old file was damaged"
+			! grep -q '^\.halvorengraphe-' out/full-list || fail "$label: temporary file left"
+		fi
+		cmp -s "$mag" out/x.mki || fail "$label: the input was changed"
+		expect_no_temporaries out
+	done <<-ROWS
+	thumbnail on a full disk|in_small_tmpfs 'halvorengraphe thumbnail --size 400 out/x.mki full/old.png'|cannot write full/old.png: no space left on device
+	thumbnail beyond the size limit|ulimit -f 1; halvorengraphe thumbnail --size 400 out/x.mki out/old.png|cannot write out/old.png: file too large
+	thumbnail into its input|halvorengraphe thumbnail out/x.mki out/x.mki|the output out/x.mki is the input itself
+	convert on a full disk|in_small_tmpfs 'halvorengraphe convert out/x.mki full/old.png'|no space left on device
+	convert beyond the size limit|ulimit -f 4; halvorengraphe convert out/x.mki out/old.png|file too large
+	batch beyond the size limit|ulimit -f 4; halvorengraphe convert -o out out/x.mki $SOURCE_DIR/samples/wheel.mag|out/x.mki: cannot write: file too large
+	ROWS
+
+	# A batch whose messages go into a pipe that nobody reads any more
+	# converts every file and leaves no temporary file.
+	mkdir -p many
+	local i
+	for i in $(seq 12); do cp "$SOURCE_DIR/samples/wheel.mag" "many/w$i.mag"; done
+	rm -rf pp
+	status=0
+	halvorengraphe convert -v -o pp -j 4 many/*.mag 2>&1 | true || status=${PIPESTATUS[0]}
+	[ "$status" -eq 1 ] || fail "a batch into a closed pipe: exit status $status"
+	[ "$(find pp -name '*.png' | wc -l)" -eq 12 ] || fail "a batch into a closed pipe: $(ls pp)"
+	expect_no_temporaries pp
+}
+
+# Runs the command as the user of that number, who has no name here.
+as_user() {
+	local user=$1; shift
+	setpriv --reuid "$user" --regid "$user" --clear-groups "$@"
+}
+
+# An output's links are followed as the system follows them where it
+# protects links: in a folder anyone may write and only owners delete
+# from, a link is followed only by its owner or when it is the folder's
+# owner's. A replaced file keeps its owner and group where the caller may
+# give them. Other users are numbers without names, run with setpriv.
+case_links_and_owners() {
+	[ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null || skip "needs root and setpriv"
+	local mag=$SOURCE_DIR/samples/floor.mag planter=4242 victim=4243
+	halvorengraphe convert "$mag" expected.png
+	chmod 755 "$work"
+	local label mode folderOwner linkOwner runner owner followed
+	while read -r label mode folderOwner linkOwner runner owner followed; do
+		rm -rf pub home && mkdir pub home
+		chown "$folderOwner" pub
+		chmod "$mode" pub
+		chmod 777 home
+		echo precious > home/precious
+		chown "$owner:$owner" home/precious
+		chmod 666 home/precious
+		ln -s "$work/home/precious" pub/x.png
+		chown -h "$linkOwner" pub/x.png
+		local status=0
+		if [ "$runner" = 0 ]; then
+			halvorengraphe convert "$mag" pub/x.png 2> row.txt || status=$?
+		else
+			as_user "$runner" "$TRANSLATE" convert "$mag" pub/x.png 2> row.txt || status=$?
+		fi
+		if [ "$followed" = yes ]; then
+			[ "$status" -eq 0 ] || fail "$label: exit status $status: $(cat row.txt)"
+			cmp -s expected.png home/precious || fail "$label: the link was not followed"
+			[ "$(stat -c %u:%g home/precious)" = "$owner:$owner" ] \
+				|| fail "$label: the target became $(stat -c %u:%g home/precious)'s"
+		else
+			[ "$status" -eq 1 ] || fail "$label: exit status $status"
+			grep -q "cannot create pub/x.png: permission denied" row.txt || fail "$label: $(cat row.txt)"
+			[ "$(cat home/precious)" = precious ] || fail "$label: the target was replaced"
+		fi
+		[ -L pub/x.png ] || fail "$label: the link was replaced"
+		expect_no_temporaries pub
+		expect_no_temporaries home
+	done <<-ROWS
+	another's_link_in_a_sticky_folder 1777 0 $planter 0 $victim no
+	another's_link_in_a_plain_folder 0755 0 $planter 0 $victim yes
+	the_folder_owner's_link 1777 0 0 0 $victim yes
+	a_link_of_the_folder's_owner 1777 $planter $planter 0 $victim yes
+	one's_own_link 1777 0 $planter $planter $planter yes
+	ROWS
+}
+
 "case_$1"

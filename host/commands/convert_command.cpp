@@ -32,6 +32,18 @@ struct Reporting {
 	BatchReport& report;
 };
 
+// An output that --skip-existing keeps: anything at its name but an empty
+// file (or a link to one), which is what an interrupted writer leaves.
+bool output_exists(const std::string& output)
+{
+	struct stat status;
+	if (::lstat(output.c_str(), &status) != 0)
+		return false;
+	if (S_ISLNK(status.st_mode) && ::stat(output.c_str(), &status) != 0)
+		return true;
+	return !(S_ISREG(status.st_mode) && status.st_size == 0);
+}
+
 std::string picture_text(const std::optional<PictureFacts>& picture)
 {
 	if (!picture)
@@ -46,9 +58,8 @@ Outcome run_conversion(const TranslatorRoster& roster, const ConversionRequest& 
 	std::optional<std::string> failure, const ConvertOptions& options, Reporting& reporting)
 {
 	const auto start = std::chrono::steady_clock::now();
-	struct stat status;
 	const bool skipped = !failure && options.skipExisting && request.output != "-"
-		&& ::lstat(request.output.c_str(), &status) == 0;
+		&& output_exists(request.output);
 	std::optional<PictureFacts> picture;
 	const bool verbose = verbosity() == Verbosity::kVerbose;
 	std::string notice;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -342,6 +343,12 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
 	guard_standard_descriptors();
+	// A file grown beyond the size limit, or a pipe whose reader has gone,
+	// is a failed write of that output, seen as EFBIG or EPIPE: the
+	// conversion fails with its temporary file removed, and a batch goes
+	// on with the other files.
+	std::signal(SIGXFSZ, SIG_IGN);
+	std::signal(SIGPIPE, SIG_IGN);
 	install_cleanup_on_signals();
 	int status = run(argc, argv);
 	if (auto failure = standard_output_failure()) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -76,15 +77,25 @@ std::string temporary_template(const std::string& destination)
 // A new file gets what the user's umask allows of rw-rw-rw-; a file that
 // is replaced keeps its permission bits, but not the set-user-ID,
 // set-group-ID and sticky bits, which were given to that file alone.
-mode_t mode_for(const std::string& destination, bool* replacing)
+mode_t mode_for(const std::string& destination, std::optional<struct stat>* replaced)
 {
 	struct stat existing;
-	*replacing = ::stat(destination.c_str(), &existing) == 0;
-	if (*replacing)
+	if (::stat(destination.c_str(), &existing) == 0) {
+		*replaced = existing;
 		return existing.st_mode & 0777;
+	}
 	mode_t mask = ::umask(0);
 	::umask(mask);
 	return 0666 & ~mask;
+}
+
+// A file that is replaced keeps its owner and group as far as the caller
+// may give them: root gives both, another user may give a group of his
+// own, and otherwise the new file is the caller's, as any file he writes.
+void keep_owner(int fd, const struct stat& replaced)
+{
+	if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+		(void)::fchown(fd, uid_t(-1), replaced.st_gid);
 }
 
 // Flushes what fsync can flush; pipes, terminals and the like have
@@ -220,8 +231,11 @@ int OutputFile::Commit()
 int OutputFile::CommitTemporary()
 {
 	const int fd = static_cast<FileIO*>(fStream.get())->Descriptor();
-	bool replacing = false;
-	const mode_t mode = mode_for(fDestination, &replacing);
+	std::optional<struct stat> replaced;
+	const mode_t mode = mode_for(fDestination, &replaced);
+	const bool replacing = replaced.has_value();
+	if (replacing)
+		keep_owner(fd, *replaced);
 	int error = ::fchmod(fd, mode) != 0 ? errno : 0;
 	if (error == 0 && (replacing || fSync))
 		error = flush_to_disk(fd);

@@ -38,6 +38,21 @@ bool is_descriptor_link(const std::string& link, int* ownDescriptor)
 	return true;
 }
 
+// The system's rule for links in a folder that anyone may write and only
+// owners may delete from (/tmp): such a link is followed only by its
+// owner, or when it belongs to the folder's owner, so that nobody can
+// plant one there that leads another user's writes to his files. The
+// links of an output are followed here, by name, so the rule is applied
+// here too, whether the system enforces it or not.
+bool may_follow(const std::string& link, const struct stat& linkStatus)
+{
+	struct stat folder;
+	if (::stat(folder_of(link).c_str(), &folder) != 0)
+		return false;
+	const bool sticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+	return !sticky || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folder.st_uid;
+}
+
 std::string link_target(const std::string& link, int* error)
 {
 	std::string target(PATH_MAX, '\0');
@@ -70,6 +85,8 @@ OutputKind output_kind(const std::string& original)
 		InPlace descriptor{path};
 		if (is_descriptor_link(path, &descriptor.ownDescriptor))
 			return descriptor;
+		if (!may_follow(path, status))
+			return EACCES;
 		int error = 0;
 		path = link_target(path, &error);
 		if (error != 0)
