@@ -231,14 +231,27 @@ MAGAreas encode_mag_areas(uint8* buffer, const uint8* plane, const MAGImageArea&
 		areas.literals, areas.literalBytes};
 }
 
-CodecResult write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,
-	const MAGAreas& areas)
+namespace {
+
+std::string prologue_of(const MAGRecord& record)
 {
-	uint8 prologue[kMAGPrologueSize];
-	std::memcpy(prologue, kMAGSignature, kSignatureSize);
-	std::memcpy(prologue + kMAGMachineNameOffset, kMachineName, kMAGMachineNameSize);
-	std::memcpy(prologue + kMAGUserNameOffset, kUserName, kMAGUserNameSize);
-	prologue[kMAGPrologueSize - 1] = kCommentTerminator;
+	std::string prologue(kMAGSignature, kSignatureSize);
+	prologue.append(kMachineName, kMAGMachineNameSize);
+	std::string user = record.userName.value_or(kUserName).substr(0, kMAGUserNameSize);
+	user.resize(kMAGUserNameSize, ' ');
+	prologue += user;
+	for (char c : record.comment)
+		prologue += c == char(kCommentTerminator) ? ' ' : c;
+	prologue += char(kCommentTerminator);
+	return prologue;
+}
+
+}  // namespace
+
+CodecResult write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,
+	const MAGAreas& areas, const MAGRecord& record)
+{
+	const std::string prologue = prologue_of(record);
 
 	const uint32 colourCount = table->count;
 	const size_t tableSize = 3 * size_t(colourCount);
@@ -247,7 +260,8 @@ CodecResult write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColour
 	const uint32 pixelOffset = flagBOffset + uint32(areas.flagBSize);
 
 	MAGHeader header;
-	header.screenMode = colourCount == 256 ? kScreenMode256Colors : 0;
+	header.screenMode = uint8((colourCount == 256 ? kScreenMode256Colors : 0)
+		| (record.lines200 ? kScreenMode200Lines : 0));
 	header.xStart = uint16(area.left);
 	header.yStart = uint16(area.top);
 	header.xEnd = uint16(area.right);
@@ -260,10 +274,10 @@ CodecResult write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColour
 	uint8 headerBytes[kMAGHeaderSize];
 	mag_header_to_bytes(header, headerBytes);
 
-	HG_TRY(write_part(out, prologue, sizeof prologue));
+	HG_TRY(write_part(out, reinterpret_cast<const uint8*>(prologue.data()), prologue.size()));
 	HG_TRY(write_part(out, headerBytes, sizeof headerBytes));
 	HG_TRY(short_means(Reason::kImageTooLarge,
-		set_output_size(out, kMAGPrologueSize + uint64(pixelOffset) + areas.pixelSize)));
+		set_output_size(out, prologue.size() + uint64(pixelOffset) + areas.pixelSize)));
 
 	// Entries become green, red, blue in the table's own storage; entry i
 	// lands in bytes 3i to 3i + 2, before the key of entry i + 1.

@@ -5,6 +5,7 @@
 
 #include "../kits/support/position_io.h"
 #include "mag_colour.h"
+#include "mag_record.h"
 #include "reason.h"
 
 // The three compressed areas, each with its pad byte when its length is
@@ -31,4 +32,4 @@ MAGAreas encode_mag_areas(uint8* buffer, const uint8* plane, const MAGImageArea&
 // file form in place) and the three areas, each in one call, with the
 // output's size set after the header.
 CodecResult write_mag_file(BPositionIO* out, const MAGImageArea& area, MAGColourTable* table,
-	const MAGAreas& areas);
+	const MAGAreas& areas, const MAGRecord& record);

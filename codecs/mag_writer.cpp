@@ -75,7 +75,7 @@ status_t read_pixel_rows(BPositionIO* in, const TranslatorBitmap& header,
 }  // namespace
 
 CodecResult write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
-	const WorkBufferSlot& workSlot)
+	const WorkBufferSlot& workSlot, const MAGRecord& record)
 {
 	TranslatorBitmap header;
 	HG_TRY(read_bitmap_header(in, &header));
@@ -92,5 +92,5 @@ CodecResult write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& cho
 	const uint8* plane = reduce_colours(work, size_t(bufferSize), choices.colourLimit, &area,
 		&table);
 	const MAGAreas areas = encode_mag_areas(work, plane, area, table.count);
-	return write_mag_file(out, area, &table, areas);
+	return write_mag_file(out, area, &table, areas, record);
 }

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "../kits/support/position_io.h"
+#include "mag_encoding.h"
 #include "reason.h"
 #include "translation_choices.h"
 #include "work_buffer.h"
 
 // The work buffer is allocated into workSlot, whose owner releases it
-// whatever the outcome.
+// whatever the outcome. The file records what record holds.
 CodecResult write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
-	const WorkBufferSlot& workSlot);
+	const WorkBufferSlot& workSlot, const MAGRecord& record = {});

@@ -263,6 +263,67 @@ case_png_record() {
 	expect_fields "$(cat cut.json)" "o['user_name'] == 'a' and o['reason'] == 'the file ends early'"
 }
 
+# record_of FILE: the user name, comment and 200-line flag a file tells.
+record_of() {
+	halvorengraphe --aspect normal identify --json "$1" | python -c \
+		"import json, sys; o = json.load(sys.stdin); print(repr((o['user_name'], o['comment'], o['lines_200'])))"
+}
+
+case_mag_round_trip() {
+	need_corpus
+	need_png_readers
+	# Every MAG file through PNG and back keeps its record, field by field,
+	# and its pixels.
+	local source
+	for source in "$CORPUS_DIR"/mag/*.mag "$CORPUS_DIR"/made/*.mag "$SOURCE_DIR"/samples/*.mag; do
+		halvorengraphe --aspect normal convert "$source" through.png
+		halvorengraphe convert through.png back.mag 2> notice.txt
+		[ ! -s notice.txt ] || fail "$source: $(cat notice.txt)"
+		[ "$(record_of back.mag)" = "$(record_of "$source")" ] \
+			|| fail "$source: $(record_of "$source") came back as $(record_of back.mag)"
+		expect_same_pixels "$source" back.mag
+	done
+
+	# PNGs of other writers into MAG: the texts in Shift-JIS, what it
+	# lacks as ?, said on standard error with exit status 0.
+	# STATEMENTS for pil_png|the record of the MAG file|what is said (- nothing)
+	local table=(
+		"info.add_text('Author', 'x\u00d7y \u00a7')|info.add_text('Comment', '\u00b0')|('x\u00d7y \u00a7', '\u00b0', False)|-"
+		"info.add_itxt('Author', '\u753b\u50cf')|info.add_itxt('Comment', '\u30c6\u30b9\u30c8 \u2460')|('\u753b\u50cf', '\u30c6\u30b9\u30c8 \u2460', False)|-"
+		"info.add_itxt('Author', '\U0001F600 caf\u00e9')|info.add_itxt('Comment', 'a\x1ab')|('? caf?', 'a?b', False)|characters Shift-JIS lacks recorded as ?"
+		"info.add_text('Author', 'abcdefghijklmnopqrstuvwxyz')|('abcdefghijklmnopqrs', '', False)|the user name cut to 19 bytes"
+		"info.add_itxt('Author', 'a\u753b\u753b\u753b\u753b\u753b\u753b\u753b\u753b\u753b')|('a\u753b\u753b\u753b\u753b\u753b\u753b\u753b\u753b\u753b', '', False)|-"
+		"info.add_itxt('Author', 'ab\u753b\u753b\u753b\u753b\u753b\u753b\u753b\u753b\u753b')|('ab\u753b\u753b\u753b\u753b\u753b\u753b\u753b\u753b', '', False)|the user name cut to 19 bytes"
+		"save['dpi'] = (127, 63.5)|('Halvorengraphe v002', '', True)|-"
+	)
+	local row want said
+	for row in "${table[@]}"; do
+		IFS='|' read -r -a parts <<< "$row"
+		pil_png other.png "${parts[@]:0:${#parts[@]}-2}"
+		want=$(python -c "print(repr(${parts[-2]}))")
+		said=${parts[-1]}
+		halvorengraphe convert other.png other.mag 2> notice.txt
+		[ "$(record_of other.mag)" = "$want" ] || fail "${parts[*]}: $(record_of other.mag)"
+		[ "$(cat notice.txt)" = "$([ "$said" = - ] || echo "halvorengraphe: other.png: $said")" ] \
+			|| fail "${parts[*]}: said $(cat notice.txt)"
+	done
+	# A picture with no record is written as before: as from a bitmap
+	# stream, which has none.
+	pil_png plain.png
+	halvorengraphe convert plain.png plain.mag
+	halvorengraphe convert plain.png plain.bits
+	halvorengraphe convert plain.bits from-bits.mag
+	cmp -s plain.mag from-bits.mag || fail "a PNG without a record gives other bytes"
+
+	# By hand, in place of the input's own; a MAG file is then written anew.
+	local mag=$CORPUS_DIR/mag/pctv_nako.mag
+	halvorengraphe convert --user-name "$(printf '\xe8\xac\x8e')" "$mag" renamed.mag
+	[ "$(record_of renamed.mag)" = "$(python -c "print(repr(('\u8b0e', 'mps.exe \$Revision: 0.19 \$', False)))")" ] \
+		|| fail "the user name by hand: $(record_of renamed.mag)"
+	halvorengraphe convert -o by-hand --comment 'c' "$mag" "$SOURCE_DIR/samples/floor.mag"
+	[ "$(record_of by-hand/pctv_nako.png)" = "('yjin', 'c', None)" ] || fail "by hand into PNG: $(record_of by-hand/pctv_nako.png)"
+}
+
 # write_png FILE X Y UNIT: an 8 x 4 greyscale PNG with the given oFFs,
 # written by Python alone.
 write_png() {

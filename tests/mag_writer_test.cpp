@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "addon/exports.h"
 #include "codecs/bitmap_stream.h"
 #include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
+#include "kits/translation/picture_record.h"
 #include "support/codec_run.h"
 #include "support/mag_writer_fixture.h"
 #include "support/recording_stream.h"
@@ -348,5 +350,58 @@ TEST(MAGWriter, OutputFailuresEndAtOnce)
 			EXPECT_EQ(translate_to_mag(&in, &out), expected);
 			EXPECT_EQ(out.CountDataCalls(), call + 1);
 		}
+	}
+}
+
+TEST(MAGWriter, RecordFromTheHostInThePrologue)
+{
+	const Bytes stream = bitmap_stream(picture({"rrrrrrrr", "rrrrbbbb"}));
+	const Bytes plain = mag_file_of(stream);
+	const Bytes plainBody(plain.begin() + kMAGPrologueSize, plain.end());
+	struct Case {
+		const char* name;
+		PictureRecord record;
+		std::string userName, comment;  // the prologue's fields as written
+		bool lines200;
+	};
+	auto tall = [] { PictureRecord r; r.pixelHeight = 2; return r; };
+	auto texts = [](const char* author, const char* comment) {
+		PictureRecord r;
+		r.author = author;
+		r.comment = comment;
+		return r;
+	};
+	const Case cases[] = {
+		{"none", PictureRecord{}, "Halvorengraphe v002", "", false},
+		{"ASCII", texts("yjin", "mps.exe $Revision: 0.19 $"), "yjin" + std::string(15, ' '),
+			"mps.exe $Revision: 0.19 $", false},
+		// 謎 and ① in Shift-JIS (the second of the PC-98's extra rows).
+		{"Shift-JIS", texts("\xE8\xAC\x8E", "\xE2\x91\xA0"), "\x93\xE4" + std::string(17, ' '),
+			"\x87\x40", false},
+		{"characters Shift-JIS lacks, and the comment's end",
+			texts("caf\xC3\xA9", "a\x1A\xF0\x9F\x98\x80\xFF"), "caf?" + std::string(15, ' '),
+			"a???", false},
+		// A two-byte character that would end past the field is left out.
+		{"user name longer than its field", texts("abcdefghijklmnopqr\xE8\xAC\x8E", ""),
+			"abcdefghijklmnopqr ", "", false},
+		{"pixels twice as tall as wide", tall(), "Halvorengraphe v002", "", true},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		BMessage message;
+		add_picture_record(c.record, &message);
+		MemoryIO in(stream), out;
+		translator_info info{};
+		info.type = B_TRANSLATOR_BITMAP;
+		ASSERT_EQ(Translate(&in, &info, &message, four_cc("MAG "), &out), B_OK);
+		const Bytes file = out.Contents();
+		const std::string prologue = std::string(kMAGSignature) + "BeOS" + c.userName + c.comment
+			+ "\x1A";
+		ASSERT_GT(file.size(), prologue.size());
+		EXPECT_EQ(std::string(file.begin(), file.begin() + std::ptrdiff_t(prologue.size())), prologue);
+		Bytes body(file.begin() + std::ptrdiff_t(prologue.size()), file.end());
+		EXPECT_EQ(body[kMAGScreenModeField] & kScreenMode200Lines, c.lines200 ? 1 : 0);
+		body[kMAGScreenModeField] &= uint8(~kScreenMode200Lines);
+		EXPECT_EQ(body, plainBody);
 	}
 }

@@ -2,6 +2,7 @@
 // everything succeeded, 1 when any file failed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct BatchRequest {
 	bool sync = false;
 	InputLimits limits;
 	ReductionChoice reduction{};
+	std::optional<std::string> userName, comment;  // as ConversionRequest's
 	unsigned jobs = 1;
 	ConvertOptions options;
 };

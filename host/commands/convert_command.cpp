@@ -165,7 +165,7 @@ public:
 			: std::string();
 		*conversion = {input, fRequest.folder + "/" + folders.value_or("") + stem_of(input)
 			+ fRequest.type.extension, fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync,
-			fRequest.limits, fRequest.reduction};
+			fRequest.limits, fRequest.reduction, fRequest.userName, fRequest.comment};
 		*failure = !folders ? std::optional<std::string>("with --keep-folders, a path with .. "
 			"would lead out of " + fRequest.folder) : MakeFolders(*folders);
 		if (!*failure)

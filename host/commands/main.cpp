@@ -61,6 +61,7 @@ struct Arguments {
 	std::string listFile;
 	bool nullSeparated = false;
 	bool keepFolders = false;
+	std::optional<std::string> userName, comment;
 	ConvertOptions options;
 	std::vector<std::string> identifyFiles;
 	bool identifyJSON = false;
@@ -139,6 +140,8 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 		batch.sync = arguments.sync;
 		batch.limits = arguments.limits;
 		batch.reduction = reduction_of(arguments);
+		batch.userName = arguments.userName;
+		batch.comment = arguments.comment;
 		batch.jobs = arguments.jobs != 0 ? arguments.jobs
 			: std::max(1u, std::thread::hardware_concurrency());
 		batch.options = arguments.options;
@@ -165,9 +168,11 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 			+ image_type_choices(true) + ", or give --type " + image_type_choices());
 	if (output == "-" && arguments.options.reportFile == "-")
 		return usage_error("the output and the report cannot both be standard output");
-	return convert_one(roster, {arguments.convertFiles[0], output, *type, arguments.fit,
-		arguments.scale, arguments.sync, arguments.limits, reduction_of(arguments)},
-		arguments.options);
+	ConversionRequest request{arguments.convertFiles[0], output, *type, arguments.fit,
+		arguments.scale, arguments.sync, arguments.limits, reduction_of(arguments)};
+	request.userName = arguments.userName;
+	request.comment = arguments.comment;
+	return convert_one(roster, request, arguments.options);
 }
 
 // --aspect and --colors, and how pictures become MAG files of as many
@@ -264,6 +269,13 @@ int run(int argc, char** argv)
 		"Also print a line for every file converted");
 	convert->add_flag("--sync", arguments.sync,
 		"Return only when every output is on the disk (new outputs are not flushed otherwise)");
+	convert->add_option_function<std::string>("--user-name",
+		[&arguments](const std::string& name) { arguments.userName = name; },
+		"Record NAME as who made the picture, in place of the input's own (a MAG file "
+		"keeps 19 bytes of Shift-JIS)")->type_name("NAME");
+	convert->add_option_function<std::string>("--comment",
+		[&arguments](const std::string& text) { arguments.comment = text; },
+		"Record TEXT as the picture's comment, in place of the input's own")->type_name("TEXT");
 	add_settings_options(convert, arguments, true);
 	add_limit_options(convert, arguments);
 

@@ -1,7 +1,9 @@
 #include "host/pipeline/conversion.h"
 
+#include "codecs/mag_record.h"
 #include "kits/support/stream_io.h"
 #include "kits/translation/bitmap_header.h"
+#include "kits/translation/picture_record.h"
 #include "host/pipeline/bitmap_input.h"
 #include "host/pipeline/failure_reasons.h"
 #include "host/records/file_description.h"
@@ -191,23 +193,66 @@ std::optional<std::string> check_own_type(const TranslatorRoster& roster, Watche
 	return run_stages(stages, input, decoded);
 }
 
+// Where the record a writer is given comes from: a MAKI or MAG file's
+// own, or the one the reading translator told (complete by the time the
+// writer starts only where a stage between them holds the whole picture),
+// and what the request sets by hand. written receives what was handed on.
+struct RecordSources {
+	std::optional<ImageRecord> file;
+	BMessage* told = nullptr;
+	const ConversionRequest* request = nullptr;
+	PictureRecord* written = nullptr;
+};
+
 // A bitmap stream made here into the requested type, with the record of
 // the file it was made from for a writer whose format has room for it.
 std::optional<std::string> encode(const TranslatorRoster& roster, const ImageType& type,
-	const std::optional<ImageRecord>& record, WatchedStream& in, WatchedStream& out)
+	const RecordSources& sources, WatchedStream& in, WatchedStream& out)
 {
 	translator_info info{};
 	if (roster.Identify(&in, &info, type.code) != B_OK)
 		return std::string("no translator writes ") + type.label + " images";
-	BMessage message;
+	PictureRecord picture = picture_record_from_message(sources.told);
 	uint8 header[kBitmapHeaderSize];
-	if (record && read_exactly(&in, header, sizeof header) == B_OK)
-		message = record_message(*record, bitmap_header_from_bytes(header));
+	if (sources.file && read_exactly(&in, header, sizeof header) == B_OK) {
+		const BMessage fileRecord = record_message(*sources.file, bitmap_header_from_bytes(header));
+		picture = picture_record_from_message(&fileRecord);
+	}
+	if (sources.request->userName)
+		picture.author = *sources.request->userName;
+	if (sources.request->comment)
+		picture.comment = *sources.request->comment;
+	*sources.written = picture;
+	BMessage message;
+	add_picture_record(picture, &message);
 	in.Seek(0, SEEK_SET);
 	status_t status = roster.Translate(&in, &info, &message, &out, type.code);
 	if (status != B_OK)
 		return writing_reason(status, out, type.label);
 	return std::nullopt;
+}
+
+constexpr uint32 kMAGTypeCode = 0x4D414720;  // 'MAG '
+
+// What a MAG file's record, in Shift-JIS and a user name of 19 bytes,
+// could not keep of the texts it was given.
+std::string record_losses(const PictureRecord& picture)
+{
+	MAGRecordLosses losses;
+	mag_record_from_utf8(picture.author, picture.comment, false, &losses);
+	std::string lost;
+	if (losses.replaced)
+		lost = "characters Shift-JIS lacks recorded as ?";
+	if (losses.userNameCut)
+		lost += std::string(lost.empty() ? "" : ", ") + "the user name cut to 19 bytes";
+	return lost;
+}
+
+void add_notice(const std::string& text, std::string* notice)
+{
+	if (text.empty())
+		return;
+	*notice += (notice->empty() ? "" : "; ") + text;
 }
 
 }  // namespace
@@ -235,8 +280,9 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	// then copied as it is, with all it holds that a bitmap stream has no
 	// room for, unless the conversion asks for another file.
 	const bool resized = fit != 0 || scale > 1;
+	const bool recordSet = request.userName || request.comment;
 	bool copied = false;
-	if (info.type == type.code && !resized && !asks_new_colours(input, request)) {
+	if (info.type == type.code && !resized && !recordSet && !asks_new_colours(input, request)) {
 		bool fits = true;
 		if (auto failure = check_own_type(roster, input, request, facts, &fits))
 			return failure;
@@ -265,8 +311,26 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 
 	// Otherwise through the bitmap stream, where every format meets the
 	// others.
+	// What MAKI and MAG files record beside their pixels comes from their
+	// prologue and header; another format's reading translator tells its
+	// own, which the writer can take where the reduction holds the whole
+	// picture between them.
+	RecordSources records;
+	BMessage told;
+	PictureRecord written;
+	if (!toBitmap) {
+		records.file = image_record_of(input);
+		input.Reset();
+		if (!records.file && reduced)
+			records.told = &told;
+		records.request = &request;
+		records.written = &written;
+	}
 	std::vector<Stage> stages;
-	stages.push_back(decoding(roster, pixelLimit));
+	stages.push_back([&roster, pixelLimit, &records](WatchedStream& in, WatchedStream& out) {
+		return decode_into_bitmap(roster, in, pixelLimit, &out,
+			records.told);
+	});
 	if (facts != nullptr)
 		stages.push_back(describing(facts));
 	if (fit != 0)
@@ -283,15 +347,15 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 		});
 	if (toBitmap)
 		stages.push_back(write_out);
-	if (!toBitmap) {
-		// What a MAKI or MAG file records beside its pixels.
-		const std::optional<ImageRecord> record = image_record_of(input);
-		input.Reset();
-		stages.push_back([&roster, &type, record](WatchedStream& in, WatchedStream& out) {
-			return encode(roster, type, record, in, out);
+	if (!toBitmap)
+		stages.push_back([&roster, &type, &records](WatchedStream& in, WatchedStream& out) {
+			return encode(roster, type, records, in, out);
 		});
-	}
-	return run_stages(stages, input, output);
+	if (auto failure = run_stages(stages, input, output))
+		return failure;
+	if (notice != nullptr && type.code == kMAGTypeCode)
+		add_notice(record_losses(written), notice);
+	return std::nullopt;
 }
 
 std::optional<std::string> convert_file(const TranslatorRoster& roster,

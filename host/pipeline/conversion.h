@@ -20,6 +20,10 @@ struct ConversionRequest {
 	bool sync = false;   // the output is on the disk when the conversion ends
 	InputLimits limits;
 	ReductionChoice reduction{};  // for output types that hold a palette
+	// The user name and comment to record, UTF-8, in place of those the
+	// input holds; either makes a file of the output's own type written
+	// anew.
+	std::optional<std::string> userName{}, comment{};
 };
 
 // Converts, writing the output only when the whole translation has

@@ -1,0 +1,27 @@
+// What a written MAG file records beside its picture, and how it is
+// made from the texts a host hands over.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// As the writer puts it into the prologue and the header. Left as it is,
+// the file records the writer's own name, no comment and square pixels.
+struct MAGRecord {
+	// Shift-JIS of at most 19 bytes, padded with blanks.
+	std::optional<std::string> userName;
+	std::string comment;   // Shift-JIS without a byte 0x1A
+	bool lines200 = false; // made for a 200-line screen: pixels twice as tall as wide
+};
+
+// What the texts lost on their way into the file.
+struct MAGRecordLosses {
+	bool replaced = false;     // characters Shift-JIS lacks became '?'
+	bool userNameCut = false;  // the user name was longer than its 19 bytes
+};
+
+// The record of a file from UTF-8 texts (an empty one is not recorded);
+// the user name is cut to its field, at a character's end.
+MAGRecord mag_record_from_utf8(std::string_view userName, std::string_view comment, bool lines200,
+	MAGRecordLosses* losses = nullptr);

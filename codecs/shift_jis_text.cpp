@@ -1,0 +1,102 @@
+#include "shift_jis_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+// Code page 932 is Shift-JIS with the NEC rows the PC-98's files use;
+// plain Shift-JIS where the system lacks it.
+iconv_t open_converter()
+{
+	iconv_t converter = iconv_open("CP932", "UTF-8");
+	if (converter == iconv_t(-1))
+		converter = iconv_open("SHIFT_JIS", "UTF-8");
+	return converter;
+}
+
+// The bytes of the UTF-8 character that starts text, or 1 for a byte
+// that starts none.
+size_t utf8_length(std::string_view text)
+{
+	const unsigned char lead = static_cast<unsigned char>(text[0]);
+	const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+	if (length > text.size())
+		return 1;
+	for (size_t i = 1; i < length; i++)
+		if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+			return 1;
+	return length;
+}
+
+// The byte that ends a MAG prologue's comment.
+constexpr char kPrologueEnd = 0x1A;
+
+// Converts one run that holds no kPrologueEnd.
+void convert_run(iconv_t converter, std::string_view run, ShiftJISText* result)
+{
+	if (converter == iconv_t(-1)) {
+		// Without a converter only ASCII is known for certain.
+		for (size_t i = 0; i < run.size(); i += utf8_length(run.substr(i))) {
+			const bool ascii = static_cast<unsigned char>(run[i]) < 0x80;
+			result->bytes += ascii ? run[i] : kShiftJISReplacement;
+			result->replaced |= !ascii;
+		}
+		return;
+	}
+	char* in = const_cast<char*>(run.data());
+	size_t inLeft = run.size();
+	char buffer[256];
+	while (inLeft > 0) {
+		char* out = buffer;
+		size_t outLeft = sizeof buffer;
+		const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+		result->bytes.append(buffer, size_t(out - buffer));
+		if (converted != size_t(-1) || errno == E2BIG)
+			continue;
+		// A character Shift-JIS lacks, or bytes that are not UTF-8: one
+		// replacement, and on with the next character.
+		result->bytes += kShiftJISReplacement;
+		result->replaced = true;
+		const size_t skipped = utf8_length(std::string_view(in, inLeft));
+		in += skipped;
+		inLeft -= skipped;
+		iconv(converter, nullptr, nullptr, nullptr, nullptr);
+	}
+}
+
+}  // namespace
+
+ShiftJISText shift_jis_from_utf8(std::string_view utf8)
+{
+	ShiftJISText result;
+	iconv_t converter = open_converter();
+	size_t start = 0;
+	for (size_t i = 0; i <= utf8.size(); i++) {
+		if (i < utf8.size() && utf8[i] != kPrologueEnd)
+			continue;
+		convert_run(converter, utf8.substr(start, i - start), &result);
+		if (i < utf8.size()) {
+			result.bytes += kShiftJISReplacement;
+			result.replaced = true;
+		}
+		start = i + 1;
+	}
+	if (converter != iconv_t(-1))
+		iconv_close(converter);
+	return result;
+}
+
+size_t shift_jis_prefix_length(std::string_view text, size_t limit)
+{
+	size_t length = 0;
+	while (length < text.size()) {
+		const unsigned char lead = static_cast<unsigned char>(text[length]);
+		const size_t size = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+		if (length + size > limit)
+			break;
+		length += size;
+	}
+	return std::min(length, text.size());
+}
