@@ -128,6 +128,102 @@ case_skip_existing() {
 		|| fail "-v: $(cat said.txt)"
 }
 
+# Paths as old disks hold them, in Shift-JIS bytes or not UTF-8 at all: the
+# report gives each back byte for byte; outputs get UTF-8 names decoded
+# from Shift-JIS, folders too, and a name that is not Shift-JIS fails.
+case_file_names() {
+	local disk; disk=$(printf 'disk\x83\x66\x83\x42\x83\x58\x83\x4e')  # disk + ディスク
+	mkdir -p "$disk/sub"
+	# NAME in the disk's folder|the UTF-8 name of its output, or - when none
+	local table=(
+		"$(printf '\x89\xe6\x91\x9c.MAG')|画像.png"               # 画像
+		"$(printf 'sub/\x83\x65\x83\x58\x83\x67.mag')|sub/テスト.png"  # テスト
+		"$(printf 'pc98\x87\x40.mag')|pc98①.png"                  # a PC-98 extra row
+		"plain.mag|plain.png"
+		"$(printf 'bad\xff\xfe.mag')|-"                           # no Shift-JIS
+		"$(printf 'half\x89.mag')|-"                              # half a character
+	)
+	local row name want
+	for row in "${table[@]}"; do
+		IFS='|' read -r name want <<< "$row"
+		cp "$SOURCE_DIR/samples/floor.mag" "$disk/$name"
+	done
+	find "$disk" -type f -print0 > list.bin
+	expect_status 1 halvorengraphe convert -q -o out --keep-folders --shift-jis-names --null \
+		--files-from list.bin --report report.jsonl 2> errors.txt
+	for row in "${table[@]}"; do
+		IFS='|' read -r name want <<< "$row"
+		if [ "$want" = - ]; then
+			grep -qF "$name: its name is not valid Shift-JIS, so it has no UTF-8 name" errors.txt \
+				|| fail "$name: $(cat errors.txt)"
+		else
+			expect_same_pixels "out/diskディスク/$want" "$disk/$name"
+		fi
+	done
+	[ "$(find out -type f | wc -l)" -eq 4 ] || fail "outputs: $(find out -type f)"
+	# Without --keep-folders, the name alone.
+	halvorengraphe convert -q -o flat --shift-jis-names "$disk/sub"/*
+	[ -f flat/テスト.png ] || fail "flat: $(ls flat)"
+
+	# Every path of the report comes back as its bytes: from input_bytes
+	# where it is not UTF-8, else from the text itself.
+	python3 - report.jsonl list.bin <<-'PY' || fail "report: $(cat report.jsonl)"
+	import json, os, sys
+	listed = set(open(sys.argv[2], "rb").read().split(b"\0")) - {b""}
+	told = set()
+	for line in open(sys.argv[1], "rb"):
+	    r = json.loads(line)
+	    for key in ("input", "output"):
+	        if key + "_bytes" in r:
+	            raw = bytes.fromhex(r[key + "_bytes"])
+	            assert "\ufffd" in r[key] and raw.decode("utf-8", "replace") == r[key], r
+	        else:
+	            raw = r[key].encode("utf-8")
+	        if key == "input":
+	            told.add(raw)
+	        elif r["status"] == "converted":
+	            assert os.path.exists(raw), r
+	assert told == listed, (told, listed)
+	PY
+}
+
+# Outputs beside their inputs, as collectors convert a folder in place;
+# an input is never overwritten, and reruns add to one report.
+case_beside() {
+	mkdir -p disk/sub
+	cp "$SOURCE_DIR/samples/floor.mag" disk/TITLE.MAG
+	cp "$SOURCE_DIR/samples/mosaic.mki" disk/sub/mosaic.mki
+	cp "$SOURCE_DIR/samples/wheel.mag" wheel.mag
+	halvorengraphe convert --beside --report-append report.jsonl disk/TITLE.MAG disk/sub/mosaic.mki \
+		wheel.mag > summary.txt
+	grep -qx "converted 3 of 3 files to PNG beside them" summary.txt || fail "$(cat summary.txt)"
+	expect_same_pixels disk/TITLE.png disk/TITLE.MAG
+	expect_same_pixels disk/sub/mosaic.png disk/sub/mosaic.mki
+	expect_same_pixels wheel.png wheel.mag
+	# Into MAG beside themselves: the MAG input would be its own output,
+	# and the PNG's output is that input.
+	cp wheel.mag before.mag
+	expect_status 1 halvorengraphe convert -q --beside --type mag wheel.mag wheel.png 2> errors.txt
+	cmp -s before.mag wheel.mag || fail "an input was overwritten"
+	grep -qxF "halvorengraphe: wheel.mag: its output wheel.mag would be the input itself" errors.txt \
+		|| fail "$(cat errors.txt)"
+	[ "$(wc -l < errors.txt)" -eq 2 ] || fail "$(cat errors.txt)"
+	# A rerun, cut short in its last line, adds to the same report.
+	printf '{"input": "cut sh' >> report.jsonl
+	rm wheel.png
+	halvorengraphe convert -q --beside --skip-existing --report-append report.jsonl disk/TITLE.MAG \
+		wheel.mag
+	python3 - report.jsonl <<-'PY' || fail "report: $(cat report.jsonl)"
+	import json, sys
+	lines = open(sys.argv[1]).read().split("\n")
+	assert lines[-1] == "" and lines[3] == '{"input": "cut sh', lines
+	got = [(r["input"], r["status"]) for r in map(json.loads, lines[:3] + lines[4:-1])]
+	assert got[3:] == [("disk/TITLE.MAG", "skipped"), ("wheel.mag", "converted")], got
+	PY
+	expect_status 2 halvorengraphe convert --beside -o out wheel.mag 2> /dev/null
+	expect_status 2 halvorengraphe convert --report a --report-append b -o out wheel.mag 2> /dev/null
+}
+
 # Each conversion depends on its one file only, so GNU parallel can spread
 # a collection over hosts, as the README shows. The hosts here are
 # folders of this machine, reached by a stand-in for ssh that runs the
@@ -257,6 +353,10 @@ case_messages() {
 	convert --null a.mag b.png|--null goes with --files-from LIST
 	convert a.mag -|standard output needs --type png, mag, ppm, pam, pnm or bits
 	convert --files-from list.txt a.mag b.png|--files-from needs -o FOLDER for the outputs
+	convert --beside -o out a.mag|--beside and -o cannot be combined: outputs go beside their inputs or into a folder
+	convert --beside --keep-folders a.mag|--keep-folders needs -o FOLDER; with --beside each output is in its input's folder
+	convert --beside|convert --beside needs the inputs, or --files-from LIST
+	convert --shift-jis-names a.mag b.png|--shift-jis-names needs -o FOLDER or --beside, where outputs are named after their inputs
 	CASES
 	# The settings are shown under convert's help; the footer on output
 	# types and temporary files only there.
@@ -305,6 +405,8 @@ case_completion() {
 	convert picture.m|picture.mag
 	identify --j|--json
 	convert --sy|--sync
+	convert --bes|--beside
+	convert --report-|--report-append
 	thumbnail --max-p|--max-pixels
 	list ''|
 	CASES

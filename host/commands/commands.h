@@ -21,6 +21,7 @@ void report_failure(const std::string& file, const std::string& reason);
 struct ConvertOptions {
 	bool skipExisting = false;  // an output that exists is left as it is
 	std::string reportFile;     // JSON Lines, one for each input; "-" standard output
+	bool reportAppend = false;  // the lines go after those the file holds
 };
 
 int convert_one(const TranslatorRoster& roster, const ConversionRequest& request,
@@ -32,6 +33,10 @@ struct BatchRequest {
 	char listSeparator = '\n';
 	std::string folder;
 	bool keepFolders = false;  // each output under its input's folders inside folder
+	bool beside = false;       // each output in its input's folder, not in folder
+	// Outputs named in UTF-8 from their inputs' Shift-JIS names (and kept
+	// folders); an input whose name is not valid Shift-JIS fails.
+	bool shiftJISNames = false;
 	ImageType type;
 	uint32 fit = 0;
 	uint32 scale = 1;

@@ -14,6 +14,7 @@
 #include "host/files/input_list.h"
 #include "host/files/input_source.h"
 #include "host/files/output_claims.h"
+#include "host/files/shift_jis.h"
 #include "host/records/progress.h"
 #include "host/commands/verbosity.h"
 
@@ -161,19 +162,47 @@ public:
 			return false;
 		if (origin >= fList.Arguments().size())
 			Remember(input, origin);
-		std::optional<std::string> folders = fRequest.keepFolders ? kept_folders(input)
-			: std::string();
-		*conversion = {input, fRequest.folder + "/" + folders.value_or("") + stem_of(input)
-			+ fRequest.type.extension, fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync,
+		std::string output;
+		*failure = OutputOf(input, &output);
+		*conversion = {input, output, fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync,
 			fRequest.limits, fRequest.reduction, fRequest.userName, fRequest.comment};
-		*failure = !folders ? std::optional<std::string>("with --keep-folders, a path with .. "
-			"would lead out of " + fRequest.folder) : MakeFolders(*folders);
 		if (!*failure)
 			*failure = FailureOf(*conversion, origin);
 		return true;
 	}
 
 private:
+	// Where an input's output goes: beside it, or into the output folder
+	// (under its own folders with --keep-folders, made as needed); with
+	// its name and kept folders decoded from Shift-JIS when asked.
+	std::optional<std::string> OutputOf(const std::string& input, std::string* output)
+	{
+		const size_t slash = input.rfind('/');
+		std::string stem = stem_of(input);
+		const std::string place = fRequest.beside
+			? (slash == std::string::npos ? std::string() : input.substr(0, slash + 1))
+			: fRequest.folder + "/";
+		*output = place + stem + fRequest.type.extension;
+		std::string folders;
+		if (fRequest.keepFolders) {
+			const std::optional<std::string> kept = kept_folders(input);
+			if (!kept)
+				return "with --keep-folders, a path with .. would lead out of " + fRequest.folder;
+			folders = *kept;
+			*output = place + folders + stem + fRequest.type.extension;
+		}
+		if (fRequest.shiftJISNames) {
+			const std::optional<std::string> decodedFolders = utf8_from_valid_shift_jis(folders);
+			const std::optional<std::string> decodedStem = utf8_from_valid_shift_jis(stem);
+			if (!decodedFolders || !decodedStem)
+				return std::string("its name is not valid Shift-JIS, so it has no UTF-8 name");
+			folders = *decodedFolders;
+			stem = *decodedStem;
+		}
+		*output = place + folders + stem + fRequest.type.extension;
+		return MakeFolders(folders);
+	}
+
 	// Only an input of the output type's extension can be another one's
 	// output, so only those are remembered.
 	void Remember(const std::string& input, size_t origin)
@@ -195,7 +224,9 @@ private:
 		struct stat status;
 		if (::stat(conversion.output.c_str(), &status) == 0) {
 			auto other = fClaims.InputOf(status);
-			if (other && *other != origin)
+			if (other && *other == origin)
+				return "its output " + conversion.output + " would be the input itself";
+			if (other)
 				return "its output " + conversion.output + " is the input " + fList.Origin(*other);
 		}
 		return std::nullopt;
@@ -228,7 +259,7 @@ int convert_one(const TranslatorRoster& roster, const ConversionRequest& request
 {
 	BatchReport report;
 	if (!options.reportFile.empty()) {
-		if (auto failure = report.Open(options.reportFile)) {
+		if (auto failure = report.Open(options.reportFile, options.reportAppend)) {
 			report_failure(options.reportFile, *failure);
 			return kSomeFailed;
 		}
@@ -252,13 +283,13 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 			return kSomeFailed;
 		}
 	}
-	if (int error = make_folders(request.folder)) {
+	if (int error = request.beside ? 0 : make_folders(request.folder)) {
 		report_failure(request.folder, "cannot make the folder: " + error_text(error));
 		return kSomeFailed;
 	}
 	BatchReport report;
 	if (!request.options.reportFile.empty()) {
-		if (auto failure = report.Open(request.options.reportFile)) {
+		if (auto failure = report.Open(request.options.reportFile, request.options.reportAppend)) {
 			std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
 			return kSomeFailed;
 		}
@@ -300,8 +331,9 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 	const size_t total = converted + skipped + counts[int(Outcome::kFailed)];
 	// A report on standard output has it to itself.
 	if (verbosity() != Verbosity::kQuiet && request.options.reportFile != "-") {
-		std::printf("converted %zu of %zu file%s to %s in %s", converted, total,
-			total == 1 ? "" : "s", request.type.label, request.folder.c_str());
+		std::printf("converted %zu of %zu file%s to %s %s%s", converted, total,
+			total == 1 ? "" : "s", request.type.label, request.beside ? "beside them" : "in ",
+			request.beside ? "" : request.folder.c_str());
 		if (skipped > 0)
 			std::printf(" (%zu skipped: %s)", skipped,
 				skipped == 1 ? "its output exists" : "their outputs exist");

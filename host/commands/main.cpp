@@ -61,6 +61,8 @@ struct Arguments {
 	std::string listFile;
 	bool nullSeparated = false;
 	bool keepFolders = false;
+	bool beside = false;
+	bool shiftJISNames = false;
 	std::optional<std::string> userName, comment;
 	ConvertOptions options;
 	std::vector<std::string> identifyFiles;
@@ -118,14 +120,20 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 	if (arguments.nullSeparated && arguments.listFile.empty())
 		return usage_error("--null goes with --files-from LIST");
 
-	if (!arguments.folder.empty()) {
+	if (arguments.beside && !arguments.folder.empty())
+		return usage_error("--beside and -o cannot be combined: outputs go beside their inputs "
+			"or into a folder");
+	if (arguments.beside && arguments.keepFolders)
+		return usage_error("--keep-folders needs -o FOLDER; with --beside each output is in "
+			"its input's folder");
+	if (!arguments.folder.empty() || arguments.beside) {
+		const std::string form = arguments.beside ? "--beside" : "-o " + arguments.folder;
 		for (const std::string& input : arguments.convertFiles) {
 			if (input == "-")
-				return usage_error("standard input cannot be one of the inputs of -o");
+				return usage_error("standard input cannot be one of the inputs of " + form);
 		}
 		if (arguments.convertFiles.empty() && arguments.listFile.empty())
-			return usage_error("convert -o " + arguments.folder + " needs the inputs, or "
-				"--files-from LIST");
+			return usage_error("convert " + form + " needs the inputs, or --files-from LIST");
 		if (arguments.listFile == "-" && arguments.options.reportFile == "-")
 			return usage_error("the list and the report cannot both be standard streams");
 		BatchRequest batch;
@@ -134,6 +142,8 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 		batch.listSeparator = arguments.nullSeparated ? '\0' : '\n';
 		batch.folder = arguments.folder;
 		batch.keepFolders = arguments.keepFolders;
+		batch.beside = arguments.beside;
+		batch.shiftJISNames = arguments.shiftJISNames;
 		batch.type = type.value_or(*image_type_named("png"));
 		batch.fit = arguments.fit;
 		batch.scale = arguments.scale;
@@ -152,6 +162,9 @@ int run_convert(const TranslatorRoster& roster, const Arguments& arguments)
 		return usage_error("--files-from needs -o FOLDER for the outputs");
 	if (arguments.keepFolders)
 		return usage_error("--keep-folders needs -o FOLDER for the outputs");
+	if (arguments.shiftJISNames)
+		return usage_error("--shift-jis-names needs -o FOLDER or --beside, where outputs are "
+			"named after their inputs");
 	if (arguments.convertFiles.size() != 2)
 		return usage_error(arguments.convertFiles.empty()
 			? "convert needs IN and OUT, or -o FOLDER and the inputs"
@@ -239,7 +252,7 @@ int run(int argc, char** argv)
 	convert->add_option("-o,--output-folder", arguments.folder,
 		"Write one output per input into this folder")->type_name("FOLDER");
 	convert->add_option("--type", arguments.typeName,
-		"Output type: " + image_type_choices() + " (with -o, png unless given)")
+		"Output type: " + image_type_choices() + " (with -o or --beside, png unless given)")
 		->type_name("TYPE")->check(one_of(image_type_names()));
 	convert->add_option("-j,--jobs", arguments.jobs, "Convert N files at once (default: all cores)")
 		->type_name("N")->check(whole_number(1, 4096));
@@ -256,12 +269,25 @@ int run(int argc, char** argv)
 	convert->add_flag("--keep-folders", arguments.keepFolders,
 		"With -o: each output goes under its input's folders inside FOLDER, so that "
 		"pictures of one name in different folders do not meet");
+	convert->add_flag("--beside", arguments.beside,
+		"Write each output beside its input, named after it with the extension of --type "
+		"(png unless given); an input is never overwritten");
+	convert->add_flag("--shift-jis-names", arguments.shiftJISNames,
+		"With -o or --beside: name each output in UTF-8 from its input's name (and, with "
+		"--keep-folders, folders) read as Shift-JIS; an input whose name is not Shift-JIS fails");
 	convert->add_flag("--null", arguments.nullSeparated,
 		"The paths of --files-from are separated by NUL bytes, as find -print0 writes them");
 	convert->add_flag("--skip-existing", arguments.options.skipExisting,
 		"Leave outputs that exist as they are and do not convert their inputs");
-	convert->add_option("--report", arguments.options.reportFile,
+	CLI::Option* report = convert->add_option("--report", arguments.options.reportFile,
 		"Write a JSON line for every input to FILE (\"-\": standard output)")->type_name("FILE");
+	convert->add_option_function<std::string>("--report-append",
+		[&arguments](const std::string& file) {
+			arguments.options.reportFile = file;
+			arguments.options.reportAppend = true;
+		},
+		"As --report, adding the lines to those FILE holds, so that runs again keep one report")
+		->type_name("FILE")->excludes(report);
 	// Of -q and -v, the later one counts.
 	convert->add_flag_callback("-q,--quiet", [] { set_verbosity(Verbosity::kQuiet); },
 		"Print failures only");

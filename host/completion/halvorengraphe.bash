@@ -31,19 +31,21 @@ _halvorengraphe()
 			compopt -o filenames 2> /dev/null
 			COMPREPLY=($(compgen -d -- "$cur"))
 			return ;;
-		--files-from | --report)
+		--files-from | --report | --report-append)
 			compopt -o filenames 2> /dev/null
 			COMPREPLY=($(compgen -f -- "$cur"))
 			return ;;
-		-j | --jobs | --fit | --scale | -s | --size | --max-pixels | --max-input) return ;;
+		-j | --jobs | --fit | --scale | -s | --size | --max-pixels | --max-input | --user-name \
+			| --comment) return ;;
 	esac
 
 	local options
 	case $command in
 		"") options="--aspect --colors --palette --dither --channel-bits --max-pixels --max-input
 			--help --version" ;;
-		convert) options="-o --output-folder --type -j --jobs --fit --scale --files-from --keep-folders --null
-			--skip-existing --report -q --quiet -v --verbose --sync --aspect --colors --palette
+		convert) options="-o --output-folder --beside --type -j --jobs --fit --scale --files-from
+			--keep-folders --shift-jis-names --null --skip-existing --report --report-append
+			--user-name --comment -q --quiet -v --verbose --sync --aspect --colors --palette
 			--dither --channel-bits --max-pixels --max-input --help" ;;
 		identify) options="--json -v --verbose --aspect --max-pixels --max-input --help" ;;
 		thumbnail) options="-s --size --max-pixels --max-input --help" ;;

@@ -58,3 +58,26 @@ std::string record_field_text(const std::string& stored)
 		return std::string();
 	return utf8_from_shift_jis(stored.substr(start, stored.find_last_not_of(padding) - start + 1));
 }
+
+std::optional<std::string> utf8_from_valid_shift_jis(const std::string& text)
+{
+	iconv_t converter = open_converter();
+	if (converter == iconv_t(-1))
+		return std::nullopt;
+	std::string result;
+	char* in = const_cast<char*>(text.data());
+	size_t inLeft = text.size();
+	char buffer[256];
+	bool valid = true;
+	while (inLeft > 0 && valid) {
+		char* out = buffer;
+		size_t outLeft = sizeof buffer;
+		const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+		result.append(buffer, size_t(out - buffer));
+		valid = converted != size_t(-1) || errno == E2BIG;
+	}
+	iconv_close(converter);
+	if (!valid)
+		return std::nullopt;
+	return result;
+}

@@ -9,8 +9,9 @@
 // lost on the way (colours reduced), null when nothing was. width, height
 // and colours (the number of different colours) describe the picture as
 // it was read, under the read setting and before --fit or --scale; they
-// are null when it could not be read. Paths that are not UTF-8 have their
-// stray bytes replaced by U+FFFD.
+// are null when it could not be read. A path that is not UTF-8 has its
+// stray bytes replaced by U+FFFD, and its bytes as they are follow in
+// "input_bytes" or "output_bytes", two hexadecimal digits a byte.
 #pragma once
 
 #include <cstdio>
@@ -36,9 +37,9 @@ public:
 	BatchReport(const BatchReport&) = delete;
 	BatchReport& operator=(const BatchReport&) = delete;
 
-	// Creates (or empties) the file; "-" is standard output. On failure,
-	// the reason a person reads.
-	std::optional<std::string> Open(const std::string& path);
+	// Creates (or empties) the file, or with append adds to it; "-" is
+	// standard output. On failure, the reason a person reads.
+	std::optional<std::string> Open(const std::string& path, bool append = false);
 	bool IsOpen() const { return fFile != nullptr; }
 
 	// Adds a line; safe from any thread. Returns false once writing failed.
