@@ -710,7 +710,7 @@ case_same_type() {
 		[ ! -e "$out" ] || fail "$file left an output"
 	done <<-CASES
 	cut.mag|the file ends early
-	offsets.mag|the header is malformed
+	offsets.mag|flag B starts before flag A
 	cut.png|the file ends early
 	flipped.png|the image data is damaged
 	cut.bits|the file ends early
@@ -718,6 +718,31 @@ case_same_type() {
 	size.bits|the header is malformed
 	CASES
 	expect_no_temporaries .
+
+	# Damage the codecs name: flag A a byte short of its rows' bits, flag
+	# B cut off by the pixel data, a MAKI file's bounds emptied.
+	python3 - wheel.mag <<-'PY'
+	import struct, sys
+	data = open(sys.argv[1], "rb").read()
+	header = data.index(b"\x1a", 31) + 1
+	flag_a, flag_b = struct.unpack_from("<II", data, header + 12)
+	def patched(name, field, value):
+	    out = bytearray(data)
+	    struct.pack_into("<I", out, header + field, value)
+	    open(name, "wb").write(out)
+	patched("short-flag-a.mag", 16, flag_a + 640 * 400 // 32 // 8 - 1)
+	patched("flag-b.mag", 24, flag_b + 2)
+	PY
+	cp "$samples/landscape.mki" reversed.mki
+	printf '\x7f\xff' | dd of=reversed.mki bs=1 seek=$((32 + 8)) conv=notrunc status=none
+	while IFS='|' read -r file reason; do
+		expect_status 1 halvorengraphe convert "$file" out.png 2> why.txt
+		grep -qxF "halvorengraphe: $file: $reason" why.txt || fail "$file: $(cat why.txt)"
+	done <<-CASES
+	short-flag-a.mag|flag A is too short for the image's rows
+	flag-b.mag|flag B runs out
+	reversed.mki|the header's bounds enclose no pixel
+	CASES
 
 	# A 16-colour file already on the levels of 4 bits a channel, with a
 	# user name of its own, which only a copy keeps.

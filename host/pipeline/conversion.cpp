@@ -372,8 +372,14 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	if (source.FileStatus() && file.Is(*source.FileStatus()))
 		return "the output " + name + " is the input itself";
 	WatchedStream output(file.Stream());
-	if (auto failure = translate_into(roster, source.Stream(), request, output, facts, notice))
+	if (auto failure = translate_into(roster, source.Stream(), request, output, facts, notice)) {
+		// Of a damaged MAKI or MAG file, the codecs tell what is wrong.
+		if (says_only_damaged(*failure)) {
+			if (auto precise = codec_reason(source.Stream(), request.limits.pixels))
+				return precise;
+		}
 		return failure;
+	}
 	if (int error = file.Commit())
 		return "cannot write to " + name + ": " + error_text(error);
 	return std::nullopt;

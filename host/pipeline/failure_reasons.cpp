@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr char kMalformedHeader[] = "the header is malformed";
+constexpr char kDamagedData[] = "the image data is damaged";
+
 // The first bytes of the formats the translators read. A file that begins
 // like one of them but is refused is damaged, not foreign.
 const struct {
@@ -51,7 +54,7 @@ std::string unidentified_reason(status_t status, WatchedStream& input)
 	if (size == 0)
 		return "the file is empty";
 	if (size > 0 && begins_like_an_image(head, size_t(size)))
-		return input.EndedEarly() ? "the file ends early" : "the header is malformed";
+		return input.EndedEarly() ? "the file ends early" : kMalformedHeader;
 	return "not a MAKI, MAG, PNG or netpbm image";
 }
 
@@ -69,8 +72,13 @@ std::string reading_reason(status_t status, const WatchedStream& input,
 	// The readers write the bitmap header as soon as they have read and
 	// checked the file's own; a refusal before that is the header's fault.
 	if (output.BytesWritten() == 0)
-		return "the header is malformed";
-	return "the image data is damaged";
+		return kMalformedHeader;
+	return kDamagedData;
+}
+
+bool says_only_damaged(const std::string& reason)
+{
+	return reason == kMalformedHeader || reason == kDamagedData;
 }
 
 std::string writing_reason(status_t status, const WatchedStream& output, const char* typeLabel)

@@ -17,3 +17,7 @@ std::string reading_reason(status_t status, const WatchedStream& input,
 
 // Turning a bitmap stream made here into typeLabel failed.
 std::string writing_reason(status_t status, const WatchedStream& output, const char* typeLabel);
+
+// Whether a reason says only that the file's header or data are damaged,
+// which a reader that knows the format may say more precisely.
+bool says_only_damaged(const std::string& reason);

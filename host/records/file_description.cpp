@@ -41,9 +41,8 @@ bool begins_like_maki_or_mag(BPositionIO& stream)
 	return false;
 }
 
-// A MAKI or MAG file the translator refused, read again by the codecs
-// themselves for their reason, with a work buffer for no more pixels than
-// the translation was allowed; nothing of it is kept.
+}  // namespace
+
 std::optional<std::string> codec_reason(BPositionIO& stream, uint64 pixelLimit)
 {
 	if (!begins_like_maki_or_mag(stream))
@@ -62,6 +61,8 @@ std::optional<std::string> codec_reason(BPositionIO& stream, uint64 pixelLimit)
 		return std::nullopt;
 	return std::string(reason_text(result.reason));
 }
+
+namespace {
 
 std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream& input,
 	uint64 pixelLimit, FileDescription* description)

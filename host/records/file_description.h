@@ -32,3 +32,9 @@ FileDescription describe_file(const TranslatorRoster& roster, const std::string&
 // The record of the file the stream holds, read from its start; the
 // stream is put back there.
 std::optional<ImageRecord> image_record_of(BPositionIO& stream);
+
+// A MAKI or MAG file the translator refused, read again by the codecs
+// themselves for their reason, with a work buffer for no more pixels than
+// the translation was allowed; nothing of it is kept. Nothing for other
+// files and for files the codecs read.
+std::optional<std::string> codec_reason(BPositionIO& stream, uint64 pixelLimit);
