@@ -1,10 +1,13 @@
 #include "codec_entries.h"
 
 #include <new>
+#include <optional>
 
 #include "../codecs/image_reader.h"
 #include "../codecs/mag_writer.h"
+#include "../kits/app/message.h"
 #include "../kits/translation/picture_record.h"
+#include "../kits/translation/translation_defs.h"
 #include "../ui/settings.h"
 #include "buffer_slots.h"
 #include "codec_status.h"
@@ -16,6 +19,22 @@ status_t ReadMAKI(BPositionIO* in, BPositionIO* out, BMessage* /*ioExtension*/)
 	return status_of(read_image(in, out, choices, WorkBufferSlot{&wb, work_buffer_limit()}));
 }
 
+namespace {
+
+// The colour table of an indexed stream, when the host gives one.
+std::optional<IndexedColours> colour_table_of(const BMessage* ioExtension)
+{
+	const void* data = nullptr;
+	size_t size = 0;
+	if (ioExtension == nullptr
+		|| ioExtension->FindData(B_TRANSLATOR_EXT_COLOUR_TABLE, B_RAW_TYPE, 0, &data, &size) != B_OK
+		|| size == 0 || size % 4 != 0 || size > 4 * kMAGMaxColours)
+		return std::nullopt;
+	return IndexedColours{static_cast<const uint32*>(data), uint32(size / 4)};
+}
+
+}  // namespace
+
 // The host may hand over the record of the picture's own file, which the
 // MAG file then keeps: its user name, comment and 200-line flag.
 status_t WriteMAKI(BPositionIO* in, BPositionIO* out, BMessage* ioExtension)
@@ -26,8 +45,9 @@ status_t WriteMAKI(BPositionIO* in, BPositionIO* out, BMessage* ioExtension)
 		const PictureRecord picture = picture_record_from_message(ioExtension);
 		const MAGRecord record = mag_record_from_utf8(picture.author, picture.comment,
 			picture.pixelHeight == 2 * picture.pixelWidth);
+		const std::optional<IndexedColours> indexed = colour_table_of(ioExtension);
 		return status_of(write_mag(in, out, choices, WorkBufferSlot{&rb, work_buffer_limit()},
-			record));
+			record, indexed ? &*indexed : nullptr));
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
 	}

@@ -34,10 +34,11 @@ CodecResult emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeSt
 	return CodecResult{};
 }
 
-CodecResult read_bitmap_header(BPositionIO* in, TranslatorBitmap* header)
+CodecResult read_bitmap_header(BPositionIO* in, TranslatorBitmap* header, bool indexed)
 {
 	uint8 bytes[kBitmapHeaderSize];
 	HG_TRY(short_means(Reason::kEndsInHeader, read_exactly(in, bytes, sizeof bytes)));
 	*header = bitmap_header_from_bytes(bytes);
-	return header->colors == B_RGB32 ? CodecResult{} : refused(Reason::kNotRGB32);
+	const bool accepted = header->colors == B_RGB32 || (indexed && header->colors == B_CMAP8);
+	return accepted ? CodecResult{} : refused(Reason::kNotRGB32);
 }

@@ -28,5 +28,6 @@ CodecResult emit_index_rows(BPositionIO* out, const uint8* plane, size_t planeSt
 	size_t firstColumn, uint32 width, uint32 rowCount, bool doubled,
 	const uint32 table[kColourTableCapacity], uint8* rowBuffer);
 
-// The writer's start: reads the header and accepts only B_RGB32.
-CodecResult read_bitmap_header(BPositionIO* in, TranslatorBitmap* header);
+// The writer's start: reads the header and accepts only B_RGB32, or
+// B_CMAP8 too when indexed (the writer has the table of its colours).
+CodecResult read_bitmap_header(BPositionIO* in, TranslatorBitmap* header, bool indexed = false);

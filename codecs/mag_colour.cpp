@@ -198,15 +198,21 @@ void count_colours(uint8* pixels, size_t pixelCount, uint32 limit, MAGColourTabl
 		pixel[3] = uint8(entry);
 	}
 
-	if (!fits && limit == 16)
-		use_palette(table, kPalette8, 16);
-	else if (!fits)
-		use_palette(table, kPalette216, 256);
+	if (!fits)
+		use_fixed_palette(table, limit);
 	else
 		table->count = table->used <= 16 ? 16 : 256;
 }
 
 }  // namespace
+
+void use_fixed_palette(MAGColourTable* table, uint32 limit)
+{
+	if (limit == 16)
+		use_palette(table, kPalette8, 16);
+	else
+		use_palette(table, kPalette216, 256);
+}
 
 uint8* reduce_colours(uint8* buffer, size_t bufferSize, uint32 limit, MAGImageArea* area,
 	MAGColourTable* table)

@@ -35,6 +35,10 @@ struct MAGColourTable {
 uint8* reduce_colours(uint8* buffer, size_t bufferSize, uint32 limit, MAGImageArea* area,
 	MAGColourTable* table);
 
+// The fixed palette of 8 colours (limit 16) or 216 colours (limit 256),
+// which a picture of more colours than the limit is mapped to.
+void use_fixed_palette(MAGColourTable* table, uint32 limit);
+
 // Entry of a pixel in the fixed palettes; a channel counts as full from
 // 128 in the 8-colour one, and selects a level by division by 43 in the
 // 216-colour one.

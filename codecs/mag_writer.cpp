@@ -40,9 +40,9 @@ CodecResult image_area_of(const TranslatorBitmap& header, MAGImageArea* area)
 // to the work buffer's size (or the padded rows', when that is larger),
 // and ignored.
 CodecResult check_pixel_data(const TranslatorBitmap& header, const MAGImageArea& area,
-	uint64 bufferSize)
+	uint64 bufferSize, uint32 pixelBytes)
 {
-	const uint64 pixelRow = 4 * uint64(area.width);
+	const uint64 pixelRow = pixelBytes * uint64(area.width);
 	if (header.rowBytes < pixelRow)
 		return refused(Reason::kRowsShorterThanPixels);
 	const uint64 needed = uint64(header.rowBytes) * (area.height - 1) + pixelRow;
@@ -58,9 +58,9 @@ CodecResult check_pixel_data(const TranslatorBitmap& header, const MAGImageArea&
 // of the work buffer. Packed input arrives in one read; padded rows one
 // by one, their padding dropped.
 status_t read_pixel_rows(BPositionIO* in, const TranslatorBitmap& header,
-	const MAGImageArea& area, uint8* buffer)
+	const MAGImageArea& area, uint32 pixelBytes, uint8* buffer)
 {
-	const size_t pixelRow = 4 * size_t(area.width);
+	const size_t pixelRow = pixelBytes * size_t(area.width);
 	if (header.rowBytes == pixelRow)
 		return read_exactly(in, buffer, header.dataSize);
 	for (uint32 y = 0; y < area.height; y++) {
@@ -75,22 +75,25 @@ status_t read_pixel_rows(BPositionIO* in, const TranslatorBitmap& header,
 }  // namespace
 
 CodecResult write_mag(BPositionIO* in, BPositionIO* out, const WriteChoices& choices,
-	const WorkBufferSlot& workSlot, const MAGRecord& record)
+	const WorkBufferSlot& workSlot, const MAGRecord& record, const IndexedColours* indexed)
 {
 	TranslatorBitmap header;
-	HG_TRY(read_bitmap_header(in, &header));
+	HG_TRY(read_bitmap_header(in, &header, indexed != nullptr));
 	MAGImageArea area;
 	HG_TRY(image_area_of(header, &area));
 	const uint64 bufferSize = 4 * uint64(area.codedWidth8) * area.height;
-	HG_TRY(check_pixel_data(header, area, bufferSize));
+	const uint32 pixelBytes = header.colors == B_CMAP8 ? 1 : 4;
+	HG_TRY(check_pixel_data(header, area, bufferSize, pixelBytes));
 
 	HG_TRY(allocate_work_buffer(workSlot, bufferSize));
 	uint8* const work = *workSlot.buffer;
-	HG_TRY(short_means(Reason::kEndsInImageData, read_pixel_rows(in, header, area, work)));
+	HG_TRY(short_means(Reason::kEndsInImageData,
+		read_pixel_rows(in, header, area, pixelBytes, work)));
 
 	MAGColourTable table;
-	const uint8* plane = reduce_colours(work, size_t(bufferSize), choices.colourLimit, &area,
-		&table);
+	const uint8* plane = header.colors == B_CMAP8
+		? plane_from_indices(work, size_t(bufferSize), *indexed, choices.colourLimit, &area, &table)
+		: reduce_colours(work, size_t(bufferSize), choices.colourLimit, &area, &table);
 	const MAGAreas areas = encode_mag_areas(work, plane, area, table.count);
 	return write_mag_file(out, area, &table, areas, record);
 }

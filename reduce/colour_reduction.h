@@ -5,6 +5,9 @@
 // give the same pixels.
 #pragma once
 
+#include <optional>
+
+#include "indexed_rows.h"
 #include "pixel_rows.h"
 
 struct ReductionChoice {
@@ -33,3 +36,13 @@ bool adaptive_palette_built();
 // on the levels asked for, is left unchanged. B_OK, or B_NO_MEMORY.
 status_t reduce_colours(const PixelRows& rows, const ReductionChoice& choice,
 	ReductionOutcome* outcome);
+
+// The same reduction for a writer that takes a picture as a table and one
+// index a pixel: when indexed is set on return it holds the result (and
+// rows may be left as they were), as it does for every picture of at most
+// 256 distinct pixels and every picture a palette was chosen for;
+// otherwise rows hold it, as after reduce_colours. The table may hold
+// more colours than choice.colours only where reduce_colours would leave
+// the picture to the writer. B_OK, or B_NO_MEMORY.
+status_t reduce_to_indexed(const PixelRows& rows, const ReductionChoice& choice,
+	ReductionOutcome* outcome, std::optional<IndexedRows>* indexed);

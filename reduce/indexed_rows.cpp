@@ -37,8 +37,14 @@ std::optional<IndexedRows> index_rows(const PixelRows& rows)
 	} catch (const std::bad_alloc&) {
 		return std::nullopt;
 	}
-	std::array<int16, size_t(1) << kSlotBits> slots;
-	slots.fill(kFreeSlot);
+	// Each slot holds a pixel and its entry, so that a pixel met before
+	// is found with one look at its home slot.
+	struct Slot {
+		uint32 pixel;
+		int16 entry;
+	};
+	std::array<Slot, size_t(1) << kSlotBits> slots;
+	slots.fill(Slot{0, kFreeSlot});
 	uint8* index = indexed.indices.data();
 	for (uint32 y = 0; y < rows.height; y++) {
 		const uint8* pixel = rows.Row(y);
@@ -46,15 +52,15 @@ std::optional<IndexedRows> index_rows(const PixelRows& rows)
 			uint32 value;
 			std::memcpy(&value, pixel, 4);
 			uint32 at = slot_of(value);
-			while (slots[at] != kFreeSlot && indexed.table[size_t(slots[at])] != value)
+			while (slots[at].entry != kFreeSlot && slots[at].pixel != value) [[unlikely]]
 				at = (at + 1) % slots.size();
-			if (slots[at] == kFreeSlot) {
+			if (slots[at].entry == kFreeSlot) [[unlikely]] {
 				if (indexed.table.size() == kMostEntries)
 					return std::nullopt;
-				slots[at] = int16(indexed.table.size());
+				slots[at] = Slot{value, int16(indexed.table.size())};
 				indexed.table.push_back(value);
 			}
-			*index++ = uint8(slots[at]);
+			*index++ = uint8(slots[at].entry);
 		}
 	}
 	return indexed;

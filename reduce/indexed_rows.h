@@ -4,16 +4,36 @@
 // pixel naming its entry. Rows are expanded back one at a time.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "pixel_rows.h"
+
+// Bytes that are not cleared when the vector grows: every index is
+// written before it is read.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+	template <typename U>
+	struct rebind {
+		using other = UnclearedAllocator<U>;
+	};
+	UnclearedAllocator() = default;
+	template <typename U>
+	UnclearedAllocator(const UnclearedAllocator<U>&) {}
+	template <typename U>
+	void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+	template <typename U, typename... Args>
+	void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
+};
+using IndexPlane = std::vector<uint8, UnclearedAllocator<uint8>>;
 
 struct IndexedRows {
 	uint32 width = 0;
 	uint32 height = 0;
 	std::vector<uint32> table;   // pixels as their four bytes lie in memory
-	std::vector<uint8> indices;  // width × height, row after row
+	IndexPlane indices;  // width × height, row after row
 
 	// Writes the 4 × width bytes of row y's pixels.
 	void ExpandRow(uint32 y, uint8* row) const;

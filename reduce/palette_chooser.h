@@ -3,7 +3,11 @@
 #pragma once
 
 #include "colour_reduction.h"
+#include "indexed_rows.h"
 
-// Reduces a picture of more colours than choice.colours in place.
-// B_OK, B_NO_MEMORY or B_ERROR.
-status_t reduce_with_palette(const PixelRows& rows, const ReductionChoice& choice);
+// Chooses a palette for a picture of more colours than choice.colours and
+// maps its pixels to it: the palette's entries (byte without colour 0)
+// and one index a pixel go into chosen; rows stay as they are. B_OK,
+// B_NO_MEMORY or B_ERROR.
+status_t choose_palette(const PixelRows& rows, const ReductionChoice& choice,
+	IndexedRows* chosen);

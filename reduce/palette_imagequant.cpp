@@ -1,6 +1,7 @@
 // The palette chooser on libimagequant.
 #include "palette_chooser.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <libimagequant.h>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include "../kits/support/try.h"
 #include "blurred_error.h"
+#include "indexed_rows.h"
 #include "channel_levels.h"
 
 namespace {
@@ -83,8 +85,9 @@ void read_row(liq_color out[], int row, int width, void* data)
 
 // One palette and the picture mapped to it.
 struct Candidate {
-	std::vector<uint8> indices;
+	IndexPlane indices;
 	uint8 palette[256][3];
+	uint32 count = 0;
 	double error = 0;
 };
 
@@ -128,6 +131,7 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 	// Back from the library's levels (17 × k, whose top 4 bits are k) to
 	// the wanted ones.
 	const liq_palette* palette = liq_get_palette(result.get());
+	candidate->count = palette->count;
 	for (unsigned i = 0; i < palette->count; i++) {
 		const liq_color& colour = palette->entries[i];
 		const uint8 channels[3] = {colour.b, colour.g, colour.r};
@@ -147,7 +151,8 @@ bool adaptive_palette_built()
 	return true;
 }
 
-status_t reduce_with_palette(const PixelRows& rows, const ReductionChoice& choice)
+status_t choose_palette(const PixelRows& rows, const ReductionChoice& choice,
+	IndexedRows* chosen)
 {
 	// The tries run side by side, each on one thread of its own.
 	constexpr size_t kCount = std::size(kWays);
@@ -172,16 +177,13 @@ status_t reduce_with_palette(const PixelRows& rows, const ReductionChoice& choic
 			kept = &candidates[i];
 	}
 
-	for (uint32 y = 0; y < rows.height; y++) {
-		uint8* pixel = rows.Row(y);
-		const uint8* index = kept->indices.data() + size_t(y) * rows.width;
-		for (uint32 x = 0; x < rows.width; x++, pixel += 4) {
-			const uint8* entry = kept->palette[index[x]];
-			pixel[0] = entry[0];
-			pixel[1] = entry[1];
-			pixel[2] = entry[2];
-			pixel[3] = 0;
-		}
+	chosen->width = rows.width;
+	chosen->height = rows.height;
+	chosen->table.assign(kept->count, 0);
+	for (size_t i = 0; i < kept->count; i++) {
+		const uint8 pixel[4] = {kept->palette[i][0], kept->palette[i][1], kept->palette[i][2], 0};
+		std::memcpy(&chosen->table[i], pixel, 4);
 	}
+	chosen->indices = std::move(kept->indices);
 	return B_OK;
 }

@@ -7,7 +7,7 @@ bool adaptive_palette_built()
 	return false;
 }
 
-status_t reduce_with_palette(const PixelRows&, const ReductionChoice&)
+status_t choose_palette(const PixelRows&, const ReductionChoice&, IndexedRows*)
 {
 	return B_ERROR;
 }

@@ -4,13 +4,18 @@
 
 std::optional<PixelRows> pixel_rows_of_stream(std::vector<uint8>& stream)
 {
-	if (stream.size() < kBitmapHeaderSize)
+	return pixel_rows_of_stream(stream.data(), stream.size());
+}
+
+std::optional<PixelRows> pixel_rows_of_stream(uint8* stream, size_t size)
+{
+	if (size < kBitmapHeaderSize)
 		return std::nullopt;
-	const TranslatorBitmap header = bitmap_header_from_bytes(stream.data());
+	const TranslatorBitmap header = bitmap_header_from_bytes(stream);
 	BitmapGeometry geometry;
 	if (header.colors != B_RGB32 || !bitmap_geometry(header, &geometry)
-		|| stream.size() - kBitmapHeaderSize < size_t(header.dataSize))
+		|| size - kBitmapHeaderSize < size_t(header.dataSize))
 		return std::nullopt;
-	return PixelRows{stream.data() + kBitmapHeaderSize, geometry.width, geometry.height,
+	return PixelRows{stream + kBitmapHeaderSize, geometry.width, geometry.height,
 		geometry.rowBytes};
 }

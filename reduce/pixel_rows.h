@@ -21,3 +21,4 @@ struct PixelRows {
 // or nothing when the header describes no B_RGB32 picture that the data
 // holds in full.
 std::optional<PixelRows> pixel_rows_of_stream(std::vector<uint8>& stream);
+std::optional<PixelRows> pixel_rows_of_stream(uint8* stream, size_t size);

@@ -9,6 +9,9 @@
 #include "addon/exports.h"
 #include "codecs/bitmap_stream.h"
 #include "codecs/mag_format.h"
+#include "addon/exports.h"
+#include "kits/app/message.h"
+#include "support/translation_fixture.h"
 #include "kits/support/byte_order.h"
 #include "kits/translation/picture_record.h"
 #include "support/codec_run.h"
@@ -242,6 +245,72 @@ TEST(MAGWriter, PaddedRowsGiveThePackedFile)
 	longer.insert(longer.end(), 12, 0x5A);
 	longer = with_header(longer, [](TranslatorBitmap* h) { h->dataSize += 12; });
 	EXPECT_EQ(mag_file_of(longer), packed);
+}
+
+// A picture handed over as indices with its colour table is written as
+// the same picture in 32-bit pixels is: the colours in order of first
+// appearance, one entry for two that differ only in the byte without
+// colour, the fixed palette beyond the file's colours, the coded area's
+// padding left and right of the image. Without a table, indices are
+// refused.
+TEST(MAGWriter, IndexedPictureGivesTheSameFile)
+{
+	struct Case {
+		const char* name;
+		int32 width, height, left;
+		uint32 entries;  // in the table; the picture uses each
+		int8 mode;       // 0: 16 colours at most, 1: 256
+		bool alphaTwins; // every other entry repeats the one before it, its fourth byte aside
+	};
+	const Case cases[] = {{"16 colours", 21, 9, 0, 16, 0, false},
+		{"one colour, placed right", 5, 3, 13, 1, 0, false},
+		{"256 colours", 40, 11, 2, 256, 1, false},
+		{"twins of one colour", 19, 7, 5, 32, 0, true},
+		{"more than 16: the fixed palette", 17, 8, 3, 40, 0, false},
+		{"more than the 256 the table holds", 64, 8, 1, 256, 0, false}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<uint32> table(c.entries);
+		for (uint32 i = 0; i < c.entries; i++) {
+			const uint32 shade = c.alphaTwins ? i / 2 : i;
+			const uint8 pixel[4] = {uint8(shade * 37), uint8(255 - shade * 11), uint8(shade * 5),
+				uint8(c.alphaTwins ? i % 2 : 0)};
+			std::memcpy(&table[i], pixel, 4);
+		}
+		BitmapImage image = make_image(c.width, c.height, kBlack, c.left, 1);
+		Bytes indices(size_t(c.width) * size_t(c.height));
+		for (size_t i = 0; i < indices.size(); i++) {
+			// Every entry is met, late ones first.
+			indices[i] = uint8((c.entries - 1 - i * 7 % c.entries) % c.entries);
+			uint8 bytes[4];
+			std::memcpy(bytes, &table[indices[i]], 4);
+			image.pixels[i] = Pixel{bytes[0], bytes[1], bytes[2], bytes[3]};
+		}
+		const Bytes expected = mag_file_of(image, c.mode);
+		ASSERT_FALSE(expected.empty());
+
+		Bytes stream = bitmap_stream(image);
+		TranslatorBitmap header = bitmap_header_from_bytes(stream.data());
+		header.colors = B_CMAP8;
+		header.rowBytes = uint32(c.width);
+		header.dataSize = uint32(indices.size());
+		stream.resize(kBitmapHeaderSize);
+		bitmap_header_to_bytes(header, stream.data());
+		stream.insert(stream.end(), indices.begin(), indices.end());
+		WriteModeScope setting(c.mode);
+		BMessage colours;
+		colours.AddData(B_TRANSLATOR_EXT_COLOUR_TABLE, B_RAW_TYPE, table.data(), 4 * table.size());
+		for (BMessage* message : {&colours, static_cast<BMessage*>(nullptr)}) {
+			MemoryIO in(stream), out;
+			translator_info info{};
+			info.type = B_TRANSLATOR_BITMAP;
+			const status_t status = Translate(&in, &info, message, four_cc("MAG "), &out);
+			EXPECT_EQ(status, message ? B_OK : B_NO_TRANSLATOR);
+			if (message) {
+				EXPECT_EQ(out.Contents(), expected);
+			}
+		}
+	}
 }
 
 TEST(MAGWriter, FractionalBoundsAreTruncated)

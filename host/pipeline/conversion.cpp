@@ -1,6 +1,7 @@
 #include "host/pipeline/conversion.h"
 
 #include "codecs/mag_record.h"
+#include "kits/support/byte_order.h"
 #include "kits/support/stream_io.h"
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
@@ -9,7 +10,6 @@
 #include "host/records/file_description.h"
 #include "host/pipeline/fit.h"
 #include "host/pipeline/header_sink.h"
-#include "host/pipeline/held_bitmap.h"
 #include "host/files/input_source.h"
 #include "host/pipeline/levels_check.h"
 #include "host/files/output_file.h"
@@ -17,6 +17,7 @@
 #include "host/pipeline/pixel_limit.h"
 #include "host/pipeline/scale.h"
 #include "host/pipeline/record_message.h"
+#include "host/pipeline/span_stream.h"
 #include "host/pipeline/stage_chain.h"
 #include "host/pipeline/stream_pipe.h"
 #include "host/records/stored_size.h"
@@ -97,22 +98,6 @@ std::optional<std::string> enlarge(uint32 factor, WatchedStream& in, WatchedStre
 	if (out.Failed())
 		return writing_reason(status, out, "bitmap stream");
 	return std::string("the header is malformed");
-}
-
-// A palette is chosen from the whole picture, which the writer holds
-// whole after it anyway; what is held here shrinks before the writer
-// takes it.
-std::optional<std::string> reduce(const ReductionChoice& choice, std::string* notice,
-	WatchedStream& in, WatchedStream& out)
-{
-	MemoryIO bitmap;
-	if (auto failure = hold_all(in, &bitmap))
-		return failure;
-	if (auto failure = prepare_palette(bitmap, choice, notice))
-		return failure;
-	if (status_t status = write_held(bitmap, &out); status != B_OK)
-		return writing_reason(status, out, "bitmap stream");
-	return std::nullopt;
 }
 
 // The picture described on its way through.
@@ -206,15 +191,25 @@ struct RecordSources {
 
 // A bitmap stream made here into the requested type, with the record of
 // the file it was made from for a writer whose format has room for it.
+// An indexed picture comes with its colour table; a translator that
+// refuses it before writing anything sets refused.
 std::optional<std::string> encode(const TranslatorRoster& roster, const ImageType& type,
-	const RecordSources& sources, WatchedStream& in, WatchedStream& out)
+	const RecordSources& sources, BPositionIO& in, WatchedStream& out,
+	const std::vector<uint32>* colourTable = nullptr, bool* refused = nullptr)
 {
+	uint8 header[kBitmapHeaderSize];
+	const bool headed = read_exactly(&in, header, sizeof header) == B_OK;
+	in.Seek(0, SEEK_SET);
+	// Translators are asked about the picture as 32-bit pixels, which is
+	// what any of them writes from.
+	if (headed && colourTable)
+		store_be32(header + kBitmapColorsField, B_RGB32);
+	SpanStream asked({{header, headed ? sizeof header : 0}});
 	translator_info info{};
-	if (roster.Identify(&in, &info, type.code) != B_OK)
+	if (roster.Identify(colourTable ? &asked : &in, &info, type.code) != B_OK)
 		return std::string("no translator writes ") + type.label + " images";
 	PictureRecord picture = picture_record_from_message(sources.told);
-	uint8 header[kBitmapHeaderSize];
-	if (sources.file && read_exactly(&in, header, sizeof header) == B_OK) {
+	if (sources.file && headed) {
 		const BMessage fileRecord = record_message(*sources.file, bitmap_header_from_bytes(header));
 		picture = picture_record_from_message(&fileRecord);
 	}
@@ -225,8 +220,15 @@ std::optional<std::string> encode(const TranslatorRoster& roster, const ImageTyp
 	*sources.written = picture;
 	BMessage message;
 	add_picture_record(picture, &message);
+	if (colourTable)
+		message.AddData(B_TRANSLATOR_EXT_COLOUR_TABLE, B_RAW_TYPE, colourTable->data(),
+			4 * colourTable->size());
 	in.Seek(0, SEEK_SET);
 	status_t status = roster.Translate(&in, &info, &message, &out, type.code);
+	if (colourTable && status == B_NO_TRANSLATOR && out.BytesWritten() == 0) {
+		*refused = true;
+		return std::nullopt;
+	}
 	if (status != B_OK)
 		return writing_reason(status, out, type.label);
 	return std::nullopt;
@@ -326,11 +328,12 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 		records.request = &request;
 		records.written = &written;
 	}
+	// A bitmap stream, checked against its header, is read as it is.
 	std::vector<Stage> stages;
-	stages.push_back([&roster, pixelLimit, &records](WatchedStream& in, WatchedStream& out) {
-		return decode_into_bitmap(roster, in, pixelLimit, &out,
-			records.told);
-	});
+	if (!fromBitmap)
+		stages.push_back([&roster, pixelLimit, &records](WatchedStream& in, WatchedStream& out) {
+			return decode_into_bitmap(roster, in, pixelLimit, &out, records.told);
+		});
 	if (facts != nullptr)
 		stages.push_back(describing(facts));
 	if (fit != 0)
@@ -341,13 +344,19 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 		stages.push_back([scale](WatchedStream& in, WatchedStream& out) {
 			return enlarge(scale, in, out);
 		});
-	if (reduced)
-		stages.push_back([&request, notice](WatchedStream& in, WatchedStream& out) {
-			return reduce(request.reduction, notice, in, out);
-		});
 	if (toBitmap)
 		stages.push_back(write_out);
-	if (!toBitmap)
+	// A palette is chosen from the whole picture, which is held for it and
+	// handed to the writer from there.
+	if (reduced)
+		stages.push_back([&roster, &type, &records, &request, notice](WatchedStream& in,
+							 WatchedStream& out) {
+			return reduce_for_palette(request.reduction, notice, in,
+				[&](BPositionIO& picture, const std::vector<uint32>* table, bool* refused) {
+					return encode(roster, type, records, picture, out, table, refused);
+				});
+		});
+	else if (!toBitmap)
 		stages.push_back([&roster, &type, &records](WatchedStream& in, WatchedStream& out) {
 			return encode(roster, type, records, in, out);
 		});

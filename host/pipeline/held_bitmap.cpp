@@ -1,104 +1,50 @@
 #include "host/pipeline/held_bitmap.h"
 
-#include <algorithm>
+#include <cstring>
 #include <new>
-#include <vector>
 
 #include "kits/support/stream_io.h"
-#include "kits/support/try.h"
 #include "kits/translation/bitmap_header.h"
-#include "reduce/indexed_rows.h"
 
 namespace {
 
-// The stream as its pixels in a table and indices, and the bytes that
-// are no pixels in order: the header, the bytes behind each row's
-// pixels, and whatever follows the last row.
-struct CompactStream {
-	IndexedRows pixels;
-	size_t rowPadding = 0;
-	std::vector<uint8> rest;
-	// A row expanded, its room taken while the held stream could still go
-	// out as it is.
-	std::vector<uint8> row;
-};
-
-std::optional<CompactStream> compact(std::vector<uint8>& stream)
+// Reads until size bytes are at bytes or the stream ends; the count, or
+// a failure.
+ssize_t read_up_to(WatchedStream& in, uint8* bytes, size_t size)
 {
-	const std::optional<PixelRows> rows = pixel_rows_of_stream(stream);
-	if (!rows)
-		return std::nullopt;
-	std::optional<IndexedRows> indexed = index_rows(*rows);
-	if (!indexed)
-		return std::nullopt;
-	CompactStream compacted;
-	compacted.pixels = std::move(*indexed);
-	compacted.rowPadding = rows->rowBytes - 4 * size_t(rows->width);
-	const uint8* rowsEnd = rows->Row(rows->height);
-	const uint8* streamEnd = stream.data() + stream.size();
-	try {
-		compacted.rest.assign(stream.data(), rows->pixels);
-		for (uint32 y = 0; y < rows->height; y++)
-			compacted.rest.insert(compacted.rest.end(), rows->Row(y + 1) - compacted.rowPadding,
-				rows->Row(y + 1));
-		compacted.rest.insert(compacted.rest.end(), rowsEnd, streamEnd);
-		compacted.row.resize(rows->rowBytes);
-	} catch (const std::bad_alloc&) {
-		return std::nullopt;
+	size_t done = 0;
+	while (done < size) {
+		const ssize_t count = in.Read(bytes + done, size - done);
+		if (count < 0)
+			return count;
+		if (count == 0)
+			break;
+		done += size_t(count);
 	}
-	return compacted;
-}
-
-status_t write_compact(CompactStream& stream, BPositionIO* out)
-{
-	const uint8* rest = stream.rest.data();
-	HG_TRY(write_exactly(out, rest, kBitmapHeaderSize));
-	rest += kBitmapHeaderSize;
-	const size_t pixelBytes = 4 * size_t(stream.pixels.width);
-	for (uint32 y = 0; y < stream.pixels.height; y++) {
-		stream.pixels.ExpandRow(y, stream.row.data());
-		std::copy(rest, rest + stream.rowPadding, stream.row.begin() + ptrdiff_t(pixelBytes));
-		rest += stream.rowPadding;
-		HG_TRY(write_exactly(out, stream.row.data(), stream.row.size()));
-	}
-	return write_exactly(out, rest, size_t(stream.rest.data() + stream.rest.size() - rest));
+	return ssize_t(done);
 }
 
 }  // namespace
 
-std::optional<std::string> hold_all(WatchedStream& in, MemoryIO* bitmap)
+std::optional<std::string> hold_all(WatchedStream& in, HeldStream* held)
 {
-	uint8 chunk[65536];
-	bool sized = false;
-	for (;;) {
-		ssize_t count = in.Read(chunk, sizeof chunk);
-		if (count == 0)
-			return std::nullopt;
-		if (count < 0)
-			return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
-		if (bitmap->Write(chunk, size_t(count)) != count)
-			return std::string("out of memory");
-		// The room for the whole stream in one piece, as its header tells:
-		// grown as the bytes came, the stream would be copied at every
-		// doubling, the last time with the picture twice in memory.
-		const std::vector<uint8>& held = bitmap->Contents();
-		if (!sized && held.size() >= kBitmapHeaderSize) {
-			const TranslatorBitmap header = bitmap_header_from_bytes(held.data());
-			bitmap->SetSize(off_t(kBitmapHeaderSize + uint64(header.dataSize)));
-			sized = true;
-		}
-	}
-}
-
-status_t write_held(MemoryIO& bitmap, BPositionIO* out)
-{
-	std::vector<uint8>& stream = bitmap.Contents();
-	std::optional<CompactStream> compacted = compact(stream);
-	if (!compacted) {
-		status_t status = write_exactly(out, stream.data(), stream.size());
-		std::vector<uint8>().swap(stream);
-		return status;
-	}
-	std::vector<uint8>().swap(stream);
-	return write_compact(*compacted, out);
+	uint8 header[kBitmapHeaderSize];
+	ssize_t count = read_up_to(in, header, sizeof header);
+	if (count < 0)
+		return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
+	// The room for the whole stream in one piece, as its header tells, so
+	// that the stream is never copied as it grows.
+	const size_t size = size_t(count) < sizeof header
+		? size_t(count)
+		: kBitmapHeaderSize + size_t(bitmap_header_from_bytes(header).dataSize);
+	held->bytes.reset(new (std::nothrow) uint8[size]);
+	if (!held->bytes)
+		return std::string("out of memory");
+	std::memcpy(held->bytes.get(), header, size_t(count));
+	held->size = size_t(count);
+	count = read_up_to(in, held->bytes.get() + held->size, size - held->size);
+	if (count < 0)
+		return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
+	held->size += size_t(count);
+	return std::nullopt;
 }

@@ -1,19 +1,21 @@
 // A bitmap stream held whole, for a stage that must see every pixel
-// before it writes the first (choosing a palette), and written on from
-// there as compactly as its pixels allow.
+// before it writes the first (choosing a palette).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "kits/support/position_io.h"
+#include "kits/support/support_defs.h"
 #include "host/files/watched_stream.h"
 
-// Reads in to its end into bitmap. Returns the reason of a failure.
-std::optional<std::string> hold_all(WatchedStream& in, MemoryIO* bitmap);
+struct HeldStream {
+	std::unique_ptr<uint8[]> bytes;
+	size_t size = 0;
+};
 
-// Writes the held stream to out, byte for byte, and gives its memory
-// back. A picture of at most 256 distinct pixels is first held as one
-// byte a pixel and its rows expanded one at a time on the way out, so
-// that the next stage's own copy of the picture does not meet this one.
-status_t write_held(MemoryIO& bitmap, BPositionIO* out);
+// Reads in the header and the data it announces into held, in one piece
+// taken as the header tells and never cleared before the bytes arrive.
+// Returns the reason of a failure; a stream too short for its header or
+// data is held as far as it goes.
+std::optional<std::string> hold_all(WatchedStream& in, HeldStream* held);

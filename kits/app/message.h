@@ -12,6 +12,7 @@ enum : uint32 {
 	B_BOOL_TYPE = 0x424F4F4C,    // 'BOOL'
 	B_STRING_TYPE = 0x43535452,  // 'CSTR'
 	B_POINTER_TYPE = 0x504E5452, // 'PNTR'
+	B_RAW_TYPE = 0x52415754,     // 'RAWT'
 };
 
 class BMessage {
@@ -26,6 +27,7 @@ public:
 	status_t AddBool(const char* name, bool value);
 	status_t AddString(const char* name, const char* value);
 	status_t AddPointer(const char* name, const void* value);
+	status_t AddData(const char* name, uint32 type, const void* data, size_t size);
 
 	// Each finds the index-th value of the named field of that type.
 	status_t FindInt8(const char* name, int8* value) const { return FindInt8(name, 0, value); }
@@ -34,6 +36,8 @@ public:
 	status_t FindBool(const char* name, bool* value) const;
 	status_t FindString(const char* name, const char** value) const;
 	status_t FindPointer(const char* name, void** value) const;
+	status_t FindData(const char* name, uint32 type, int32 index, const void** data,
+		size_t* size) const;
 
 	int32 CountFields() const { return int32(fFields.size()); }
 	bool HasField(const char* name) const;
@@ -49,10 +53,6 @@ private:
 		std::vector<std::vector<uint8>> values;
 		bool operator==(const Field&) const = default;
 	};
-
-	status_t AddData(const char* name, uint32 type, const void* data, size_t size);
-	status_t FindData(const char* name, uint32 type, int32 index, const void** data,
-		size_t* size) const;
 
 	std::vector<Field> fFields;
 };

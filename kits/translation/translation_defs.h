@@ -18,8 +18,15 @@ constexpr uint32 B_TRANSLATOR_BITMAP = four_cc("bits");
 
 enum color_space : uint32 {
 	B_NO_COLOR_SPACE = 0,
+	B_CMAP8 = 4,  // one byte a pixel, an entry of a colour table
 	B_RGB32 = 8,  // blue, green, red, unused, in memory order
 };
+
+// A host that hands a translator a B_CMAP8 bitmap stream puts the
+// stream's colour table in the ioExtension message under this name: raw
+// data of 1 to 256 entries, each a B_RGB32 pixel as its bytes lie in
+// memory. A translator that finds none refuses the stream.
+constexpr char B_TRANSLATOR_EXT_COLOUR_TABLE[] = "/colour_table";
 
 constexpr size_t B_MIME_TYPE_LENGTH = 128;
 constexpr size_t B_TRANSLATOR_NAME_LENGTH = 128;
