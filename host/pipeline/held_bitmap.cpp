@@ -46,5 +46,12 @@ std::optional<std::string> hold_all(WatchedStream& in, HeldStream* held)
 	if (count < 0)
 		return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
 	held->size += size_t(count);
+	// On to the stream's end, whatever follows the data (no part of the
+	// picture): the stage before has then told all it tells.
+	uint8 rest[4096];
+	while ((count = in.Read(rest, sizeof rest)) > 0) {
+	}
+	if (count < 0)
+		return std::string("cannot read the bitmap stream: ") + status_text(status_t(count));
 	return std::nullopt;
 }

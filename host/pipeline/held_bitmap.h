@@ -14,8 +14,9 @@ struct HeldStream {
 	size_t size = 0;
 };
 
-// Reads in the header and the data it announces into held, in one piece
-// taken as the header tells and never cleared before the bytes arrive.
+// Reads in to its end, holding the header and the data it announces in
+// one piece taken as the header tells and never cleared before the bytes
+// arrive.
 // Returns the reason of a failure; a stream too short for its header or
 // data is held as far as it goes.
 std::optional<std::string> hold_all(WatchedStream& in, HeldStream* held);
