@@ -1,5 +1,7 @@
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "position_io.h"
 
@@ -26,15 +28,29 @@ ssize_t MemoryIO::Write(const void* buffer, size_t size)
 {
 	if (size > size_t(std::numeric_limits<ssize_t>::max()) - fPosition)
 		return B_BAD_VALUE;
-	size_t end = fPosition + size;
-	try {
-		if (end > fData.size())
-			fData.resize(end);
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
+	const uint8* const bytes = static_cast<const uint8*>(buffer);
+	const size_t end = fPosition + size;
+	// Bytes past the stored ones are appended, copied once into place:
+	// growing by resize would clear them first only to overwrite them.
+	// Only a gap left by a seek beyond the end is filled with zeros.
+	// The room is taken first, growing geometrically, so that a failure
+	// leaves the stream as it was.
+	const size_t overwritten =
+		fPosition < fData.size() ? std::min(size, fData.size() - fPosition) : 0;
+	if (end > fData.capacity()) {
+		try {
+			fData.reserve(std::max(end, 2 * fData.capacity()));
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		} catch (const std::length_error&) {
+			return B_NO_MEMORY;
+		}
 	}
-	if (size > 0)
-		std::memcpy(fData.data() + fPosition, buffer, size);
+	if (fPosition > fData.size())
+		fData.insert(fData.end(), fPosition - fData.size(), uint8(0));
+	fData.insert(fData.end(), bytes + overwritten, bytes + size);
+	if (overwritten > 0)
+		std::memcpy(fData.data() + fPosition, bytes, overwritten);
 	fSize = std::max<uint64>(fSize, end);
 	fPosition = end;
 	return ssize_t(size);
