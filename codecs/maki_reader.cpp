@@ -1,7 +1,10 @@
 #include "maki_reader.h"
 
-#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "../kits/support/byte_order.h"
 #include "../kits/support/stream_io.h"
@@ -83,12 +86,113 @@ CodecResult expand_flags(uint8* work, const MAKILayout& layout)
 	return CodecResult{};
 }
 
+// Per flag plane byte: the pixel data bytes it takes, and where each of
+// its 16 values comes from. A set pair bit takes the next data byte; the
+// byte's high nibble is the pair's left value, its low nibble the right.
+// Source k is data byte k; kNoSource, the byte after the eight a block
+// may take, reads as zero.
+constexpr uint8 kNoSource = 8;
+struct BlockTable {
+	uint8 dataBytes[256];
+	alignas(16) uint8 sources[256][kMAKIBlockWidth];
+	constexpr BlockTable() : dataBytes{}, sources{}
+	{
+		for (uint32 pairs = 0; pairs < 256; pairs++) {
+			uint8 taken = 0;
+			for (uint32 pair = 0; pair < 8; pair++) {
+				const bool set = (pairs & (0x80 >> pair)) != 0;
+				sources[pairs][2 * pair] = sources[pairs][2 * pair + 1] = set ? taken : kNoSource;
+				taken += set ? 1 : 0;
+			}
+			dataBytes[pairs] = taken;
+		}
+	}
+};
+constexpr BlockTable kBlocks;
+
+// One block row's 16 coded values from its plane byte and the data bytes
+// at data, of which it may read eight whatever the byte takes.
+inline void block_values(uint8 pairs, const uint8* data, uint8 values[kMAKIBlockWidth])
+{
+	const uint8* const sources = kBlocks.sources[pairs];
+	uint8 bytes[kNoSource + 1];
+	std::memcpy(bytes, data, kNoSource);
+	bytes[kNoSource] = 0;
+	for (uint32 k = 0; k < kMAKIBlockWidth; k += 2) {
+		const uint8 byte = bytes[sources[k]];
+		values[k] = uint8(byte >> 4);
+		values[k + 1] = uint8(byte & 0x0F);
+	}
+}
+
+// The rows of blocks that need no checks: the data bytes may be read
+// eight at a time past what a block takes, as the work buffer goes on
+// beyond them; a row that took more than there were is refused after it.
+using FastRows = const uint8* (*)(const uint8* plane, const uint8* data, uint8* indices,
+	const uint8* above, uint32 blocks);
+
+const uint8* decode_row_portable(const uint8* plane, const uint8* data, uint8* indices,
+	const uint8* above, uint32 blocks)
+{
+	for (uint32 block = 0; block < blocks; block++, indices += kMAKIBlockWidth) {
+		const uint8 pairs = plane[block];
+		uint8 values[kMAKIBlockWidth];
+		block_values(pairs, data, values);
+		data += kBlocks.dataBytes[pairs];
+		uint64 words[2], aboveWords[2];
+		std::memcpy(words, values, sizeof words);
+		std::memcpy(aboveWords, above + size_t(block) * kMAKIBlockWidth, sizeof aboveWords);
+		words[0] ^= aboveWords[0];
+		words[1] ^= aboveWords[1];
+		std::memcpy(indices, words, sizeof words);
+	}
+	return data;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// With byte shuffles (not part of the x86-64 baseline, so chosen at run
+// time), a block is a handful of instructions: its data bytes are placed
+// under both values of their pairs (the load leaves the source kNoSource
+// zero), the nibbles split, the row above XORed in.
+__attribute__((target("ssse3"))) const uint8* decode_row_shuffled(const uint8* plane,
+	const uint8* data, uint8* indices, const uint8* above, uint32 blocks)
+{
+	const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+	const __m128i leftValues = _mm_set1_epi16(0x00FF);
+	for (uint32 block = 0; block < blocks; block++, indices += kMAKIBlockWidth) {
+		const uint8 pairs = plane[block];
+		const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data));
+		data += kBlocks.dataBytes[pairs];
+		const __m128i placed = _mm_shuffle_epi8(bytes,
+			_mm_load_si128(reinterpret_cast<const __m128i*>(kBlocks.sources[pairs])));
+		const __m128i left = _mm_and_si128(_mm_srli_epi16(placed, 4), lowNibbles);
+		const __m128i right = _mm_and_si128(placed, lowNibbles);
+		const __m128i values = _mm_or_si128(_mm_and_si128(leftValues, left),
+			_mm_andnot_si128(leftValues, right));
+		const __m128i upper = _mm_loadu_si128(
+			reinterpret_cast<const __m128i*>(above + size_t(block) * kMAKIBlockWidth));
+		_mm_storeu_si128(reinterpret_cast<__m128i*>(indices), _mm_xor_si128(values, upper));
+	}
+	return data;
+}
+
+FastRows choose_fast_rows()
+{
+	__builtin_cpu_init();
+	return __builtin_cpu_supports("ssse3") ? decode_row_shuffled : decode_row_portable;
+}
+#else
+FastRows choose_fast_rows() { return decode_row_portable; }
+#endif
+
 // The flag plane and the pixel data into the index plane at 3N. Each
 // plane byte covers 16 pixels of a row: their coded values XOR the 16
 // indices xorRows rows above (zeros above the first rows).
 CodecResult decode_indices(uint8* work, const MAKILayout& layout, uint32 xorRows)
 {
-	static const uint8 kZeroRow[kMAKIBlockWidth] = {};
+	static const FastRows fastRows = choose_fast_rows();
+	// Above the first rows: as wide as the widest coded row.
+	static const uint8 kZeroRow[65536] = {};
 	const uint64 pixels = layout.codedPixels;
 	const uint8* data = work + layout.flagABytes + layout.flagBBytes;
 	const uint8* const dataEnd = work + layout.compressedBytes;
@@ -97,25 +201,12 @@ CodecResult decode_indices(uint8* work, const MAKILayout& layout, uint32 xorRows
 	const size_t xorDistance = size_t(xorRows) * layout.codedWidth;
 	const uint32 blocks = layout.codedWidth / kMAKIBlockWidth;
 	for (uint32 y = 0; y < layout.codedHeight; y++) {
-		const bool belowFirstRows = y >= xorRows;
-		for (uint32 block = 0; block < blocks; block++, indices += kMAKIBlockWidth) {
-			const uint8* above = belowFirstRows ? indices - xorDistance : kZeroRow;
-			const uint8 pairs = *plane++;
-			uint8 values[kMAKIBlockWidth] = {};
-			if (pairs != 0) {
-				if (dataEnd - data < std::popcount(pairs))
-					return refused(Reason::kPixelDataRunOut);
-				for (uint32 pair = 0; pair < 8; pair++) {
-					if (pairs & (0x80 >> pair)) {
-						values[2 * pair] = uint8(*data >> 4);
-						values[2 * pair + 1] = uint8(*data & 0x0F);
-						data++;
-					}
-				}
-			}
-			for (uint32 k = 0; k < kMAKIBlockWidth; k++)
-				indices[k] = values[k] ^ above[k];
-		}
+		const uint8* above = y >= xorRows ? indices - xorDistance : kZeroRow;
+		data = fastRows(plane, data, indices, above, blocks);
+		if (data > dataEnd)
+			return refused(Reason::kPixelDataRunOut);
+		plane += blocks;
+		indices += layout.codedWidth;
 	}
 	return CodecResult{};
 }
