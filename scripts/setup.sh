@@ -9,7 +9,7 @@ set -euo pipefail
 
 build_packages=(
 	build-essential cmake ninja-build pkg-config
-	libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev libimagequant-dev
+	libpng-dev zlib1g-dev libdeflate-dev libcli11-dev nlohmann-json3-dev libimagequant-dev
 	libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
 	shared-mime-info bash-completion
 	libgdk-pixbuf-2.0-dev qtbase5-dev qt6-base-dev
@@ -19,7 +19,7 @@ test_packages=(
 	libgtest-dev libgmock-dev libbenchmark-dev
 	xvfb xdotool x11-utils imagemagick
 	desktop-file-utils parallel rsync strace
-	python3-pil pngcheck netpbm pngquant
+	python3-pil pngcheck netpbm pngquant optipng
 	tumbler dbus libglib2.0-bin python3-gi python3-pyqt5 python3-pyqt6 eog
 	xdg-desktop-portal
 )

@@ -16,6 +16,9 @@
 #include "../bitmap_header.h"
 #include "png_codec.h"
 #include "png_glue.h"
+#ifdef HG_PNG_LIBDEFLATE
+#include "png_image_data.h"
+#endif
 #include "png_palette.h"
 #include "png_record.h"
 
@@ -40,6 +43,9 @@ struct EncoderBuffers {
 	uint8* expanded;  // one row back from its indices
 	uint8* indices;   // the whole picture, a byte a pixel
 	Palette* palette;
+	// An indexed picture's image data, compressed before libpng starts.
+	uint8* imageData = nullptr;
+	size_t imageDataSize = 0;
 
 	EncoderBuffers(const BitmapGeometry& geometry, uint64 pixelCount)
 		: row(static_cast<uint8*>(std::malloc(geometry.rowBytes))),
@@ -54,6 +60,7 @@ struct EncoderBuffers {
 		std::free(expanded);
 		std::free(indices);
 		std::free(palette);
+		std::free(imageData);
 	}
 	EncoderBuffers(const EncoderBuffers&) = delete;
 	EncoderBuffers& operator=(const EncoderBuffers&) = delete;
@@ -114,6 +121,11 @@ status_t write_png(BPositionIO* in, BPositionIO* out, const PictureRecord& recor
 			PNG_FILTER_TYPE_DEFAULT);
 		png_set_PLTE(png, info, entries, int(palette->count));
 		png_write_info(png, info);
+#ifdef HG_PNG_LIBDEFLATE
+		write_image_data_and_end(png, buffers.imageData, buffers.imageDataSize);
+		png_destroy_write_struct(&png, &info);
+		return B_OK;
+#endif
 		// One index per byte in memory; libpng packs them to the depth.
 		png_set_packing(png);
 		for (uint32 y = 0; y < geometry.height; y++)
@@ -165,5 +177,11 @@ status_t EncodePNG(BPositionIO* in, BPositionIO* out, const PictureRecord& recor
 	uint32 learned = 0;
 	bool indexed = true;
 	HG_TRY(learn_rows(in, geometry, buffers, &learned, &indexed));
+#ifdef HG_PNG_LIBDEFLATE
+	if (indexed
+		&& !compress_indexed_rows(buffers.indices, geometry.width, geometry.height,
+			depth_for(buffers.palette->count), &buffers.imageData, &buffers.imageDataSize))
+		return B_NO_MEMORY;
+#endif
 	return write_png(in, out, record, header, geometry, buffers, learned, indexed);
 }
