@@ -201,6 +201,53 @@ TEST_F(PNGTranslator, TurnsRGBWhereverThe257thColourAppears)
 	}
 }
 
+// The chunks of a PNG file in order: their types and lengths.
+std::vector<std::pair<std::string, uint32>> chunks_of(const std::vector<uint8>& file)
+{
+	std::vector<std::pair<std::string, uint32>> chunks;
+	for (size_t at = 8; at + 12 <= file.size();) {
+		const uint32 length = uint32(file[at]) << 24 | uint32(file[at + 1]) << 16
+			| uint32(file[at + 2]) << 8 | file[at + 3];
+		chunks.emplace_back(std::string(file.begin() + long(at) + 4, file.begin() + long(at) + 8),
+			length);
+		at += 12 + size_t(length);
+	}
+	return chunks;
+}
+
+TEST_F(PNGTranslator, CutsLargeImageDataIntoFullChunks)
+{
+	// Noise of 16 and of 256 colours, whose data take several chunks: every
+	// one but the last is full, as libpng cuts them, and IEND closes the file.
+	for (uint32 colors : {16u, 256u}) {
+		SCOPED_TRACE(colors);
+		BitmapImage image = make_image(301, 200, kBlack);
+		uint32 state = 12345;
+		for (Pixel& pixel : image.pixels) {
+			state = state * 1103515245u + 12345u;
+			const uint32 color = ((state >> 16) % colors) * 2654435761u;
+			pixel = {uint8(color), uint8(color >> 8), uint8(color >> 16), 0};
+		}
+		std::vector<uint8> file, back;
+		ASSERT_EQ(Translate(bitmap_stream(image), &file, kBits, kPNG), B_OK);
+		const auto chunks = chunks_of(file);
+		ASSERT_GE(chunks.size(), 5u);
+		EXPECT_EQ(chunks.front().first, "IHDR");
+		EXPECT_EQ(chunks.back(), std::make_pair(std::string("IEND"), 0u));
+		std::vector<uint32> data;
+		for (const auto& chunk : chunks)
+			if (chunk.first == "IDAT")
+				data.push_back(chunk.second);
+		ASSERT_GE(data.size(), 2u);
+		for (size_t i = 0; i + 1 < data.size(); i++)
+			EXPECT_EQ(data[i], 8192u) << i;
+		// Together, between the palette and the end.
+		EXPECT_EQ(chunks[chunks.size() - 2 - data.size()].first, "PLTE");
+		ASSERT_EQ(Translate(file, &back, kPNG, kBits), B_OK);
+		EXPECT_EQ(back, bitmap_stream(image));
+	}
+}
+
 TEST_F(PNGTranslator, ReadsRowsWithPaddingAtTheirEnd)
 {
 	BitmapImage image = image_with_colors(300);
