@@ -1,13 +1,16 @@
 // The speed and the memory of the codecs on generated pictures.
 //
 // Every case translates a picture held in memory into an OutputBuffer
-// and reports megapixels per second. In the same run, interleaved with
-// the translations, it times the least any decoder must do for an output
-// of that size (allocate the buffer and fill it once) and reports the
-// translation's time as a multiple of that baseline. Before the timed
-// runs it measures the heap peak of one translation and reports what
-// lies beyond the planned work buffer and the output. Beside them run
-// whole conversions by the halvorengraphe program (process_bench.h).
+// (or into the kits' MemoryIO) and reports megapixels per second. In the
+// same run, interleaved with the translations, it times the least any
+// decoder must do for an output of that size: copy the bitmap stream's
+// 4-byte pixels into an output of the same kind, taken new as the
+// translation's is; it reports the translation's time as a multiple of
+// that copy, and for comparison the rate of the same copy into memory
+// already in use. Before the timed runs it measures the heap peak of one
+// translation and reports what lies beyond the planned work buffer and
+// the output. Beside them run whole conversions by the halvorengraphe
+// program (process_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -41,14 +45,57 @@ status_t translate(BPositionIO* in, uint32 inType, uint32 outType, BPositionIO* 
 	return Translate(in, &info, nullptr, outType, out);
 }
 
-// The least work for an output of this size: one allocation, one fill.
-void baseline(size_t size)
+// What a translation writes into: the bench's own buffer, which does the
+// least any memory stream can, or the kits' growable stream.
+enum class Output { kBuffer, kMemoryIO };
+
+template <typename Stream>
+const void* data_of(const Stream& out)
 {
-	void* buffer = std::malloc(size);
-	std::memset(buffer, 0x5A, size);
-	benchmark::DoNotOptimize(buffer);
+	if constexpr (std::is_same_v<Stream, MemoryIO>)
+		return out.Contents().data();
+	else
+		return out.Data();
+}
+
+template <typename Stream>
+double timed_translation(BPositionIO* in, uint32 inType, uint32 outType)
+{
+	in->Seek(0, SEEK_SET);
+	const Clock::time_point start = Clock::now();
+	{
+		Stream out;
+		translate(in, inType, outType, &out);
+		benchmark::DoNotOptimize(data_of(out));
+	}
+	return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The least work for an output of these bytes: a new stream of the same
+// kind, sized, and the bytes copied into it at once.
+template <typename Stream>
+double timed_copy(const std::vector<uint8>& bytes)
+{
+	const Clock::time_point start = Clock::now();
+	{
+		Stream out;
+		out.SetSize(off_t(bytes.size()));
+		out.Write(bytes.data(), bytes.size());
+		benchmark::DoNotOptimize(data_of(out));
+		benchmark::ClobberMemory();
+	}
+	return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The same copy into memory that is already in use, which costs no page
+// of the system's: the bandwidth alone.
+double timed_warm_copy(const std::vector<uint8>& bytes, std::vector<uint8>* target)
+{
+	const Clock::time_point start = Clock::now();
+	std::memcpy(target->data(), bytes.data(), bytes.size());
+	benchmark::DoNotOptimize(target->data());
 	benchmark::ClobberMemory();
-	std::free(buffer);
+	return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 struct Case {
@@ -57,6 +104,7 @@ struct Case {
 	uint32 width, height;
 	InputKind kind;  // what is translated
 	uint64 workBufferSize;  // the planned work buffer of the codec
+	Output output = Output::kBuffer;
 };
 
 void run_case(benchmark::State& state, const Case& c)
@@ -97,31 +145,27 @@ void run_case(benchmark::State& state, const Case& c)
 	const double peak = double(hg_peak_heap_bytes() - heldBefore);
 	const double extra = peak - double(c.workBufferSize) - double(outputSize);
 
-	// Decoding is held against filling the bitmap stream it makes;
-	// encoding against filling a copy of the bitmap stream it reads.
-	const size_t baselineSize = inType == B_TRANSLATOR_BITMAP ? input.size() : outputSize;
-	double codecSeconds = 0, baselineSeconds = 0;
+	// Decoding is held against copying the bitmap stream it makes;
+	// encoding against copying the bitmap stream it reads. Both are the
+	// same bytes.
+	const std::vector<uint8>& stream = inputs.bitmap;
+	std::vector<uint8> warmTarget(stream.size(), 0x5A);
+	const bool toMemoryIO = c.output == Output::kMemoryIO;
+	double codecSeconds = 0, copySeconds = 0, warmSeconds = 0;
 	for (auto _ : state) {
-		in.Seek(0, SEEK_SET);
-		Clock::time_point start = Clock::now();
-		{
-			OutputBuffer out;
-			translate(&in, inType, outType, &out);
-			benchmark::DoNotOptimize(out.Data());
-		}
-		Clock::time_point translated = Clock::now();
-		baseline(baselineSize);
-		Clock::time_point filled = Clock::now();
-		const double seconds = std::chrono::duration<double>(translated - start).count();
+		const double seconds = toMemoryIO ? timed_translation<MemoryIO>(&in, inType, outType)
+			: timed_translation<OutputBuffer>(&in, inType, outType);
 		state.SetIterationTime(seconds);
 		codecSeconds += seconds;
-		baselineSeconds += std::chrono::duration<double>(filled - translated).count();
+		copySeconds += toMemoryIO ? timed_copy<MemoryIO>(stream) : timed_copy<OutputBuffer>(stream);
+		warmSeconds += timed_warm_copy(stream, &warmTarget);
 	}
 	const double megapixels = double(c.width) * c.height / 1e6;
 	const double runs = double(state.iterations());
 	state.counters["MP/s"] = megapixels * runs / codecSeconds;
-	state.counters["base_MP/s"] = megapixels * runs / baselineSeconds;
-	state.counters["x_base"] = codecSeconds / baselineSeconds;
+	state.counters["memcpy_MP/s"] = megapixels * runs / copySeconds;
+	state.counters["x_memcpy"] = codecSeconds / copySeconds;
+	state.counters["warm_MP/s"] = megapixels * runs / warmSeconds;
 	state.counters["peak_MB"] = peak / 1e6;
 	state.counters["extra_KB"] = extra / 1024;
 }
@@ -162,6 +206,12 @@ std::vector<Case> cases()
 					+ std::to_string(size.height),
 				kind.picture, size.width, size.height, kind.kind, work});
 		}
+	// The growable stream, which hosts decode into, at both sizes.
+	for (const Size& size : kSizes)
+		all.push_back({"decode-to-MemoryIO/MAG16/photo16/" + std::to_string(size.width) + "x"
+				+ std::to_string(size.height),
+			Picture::kPhoto16, size.width, size.height, InputKind::kMAG,
+			4 * coded_width(size.width, 8) * size.height, Output::kMemoryIO});
 	return all;
 }
 
@@ -191,8 +241,13 @@ public:
 		for (const auto& run : fRuns) {
 			const std::string& name = run.first;
 			auto value = [&run](const char* key) { return double(run.second.at(key)); };
-			if (name.starts_with("decode/") && name.ends_with("4096x4096/manual_time"))
-				failed += Check(name, "time vs baseline", value("x_base"), "<=", 3.0);
+			// Decoding a large picture into memory takes at most twice the
+			// copy of its pixels into the same kind of output.
+			if (name.starts_with("decode") && name.ends_with("4096x4096/manual_time"))
+				failed += Check(name, "time vs memcpy", value("x_memcpy"), "<=",
+					name.find("/MAG") != std::string::npos ? 2.0 : 3.0);
+			if (name.starts_with("decode/MAKI/"))
+				failed += CheckMAKI(name, run.second);
 			// A full-colour picture goes through a fixed palette; the aim is
 			// set for pictures of at most 256 colours.
 			if (name.starts_with("encode/") && name.find("-full/") == std::string::npos)
@@ -212,6 +267,24 @@ public:
 	}
 
 private:
+	// MAKI against MAG on the same picture of the same size in the same
+	// run: no slower, and at least twice as fast against MAG as before
+	// its rows were decoded a block at a time.
+	int CheckMAKI(const std::string& name, const benchmark::UserCounters& maki) const
+	{
+		// MAKI's rate over MAG's at 16 colours, on the photograph at 640 x
+		// 400, measured in one run just before.
+		constexpr double kMAKIOverMAGBefore = 0.47;
+		std::string magName = name;
+		magName.replace(0, std::strlen("decode/MAKI/"), "decode/MAG16/");
+		const auto mag = fRuns.find(magName);
+		if (mag == fRuns.end())
+			return 0;
+		const double ratio = double(maki.at("MP/s")) / double(mag->second.at("MP/s"));
+		return Check(name, "MP/s vs MAG16", ratio, ">=", 1.0)
+			+ Check(name, "vs MAG16, over before", ratio / kMAKIOverMAGBefore, ">=", 2.0);
+	}
+
 	static int Check(const std::string& name, const char* what, double value, const char* op,
 		double limit)
 	{
