@@ -65,12 +65,26 @@ bool identity(const uint8 entryOf[256], uint32 count)
 	return true;
 }
 
-uint8 largest(const uint8* indices, size_t count)
+// Whether every index of a row names an entry of a table of count, 16
+// at a time.
+bool within_table(const uint8* indices, size_t width, uint32 count)
 {
-	uint8 most = 0;
-	for (size_t x = 0; x < count; x++)
-		most = std::max(most, indices[x]);
-	return most;
+	if (count == 256)
+		return true;
+	using Lanes = uint8 __attribute__((vector_size(16)));
+	Lanes most{};
+	size_t x = 0;
+	for (; x + sizeof(Lanes) <= width; x += sizeof(Lanes)) {
+		Lanes lanes;
+		std::memcpy(&lanes, indices + x, sizeof lanes);
+		most = lanes > most ? lanes : most;
+	}
+	uint8 largest = 0;
+	for (size_t lane = 0; lane < sizeof(Lanes); lane++)
+		largest = std::max(largest, most[lane]);
+	for (; x < width; x++)
+		largest = std::max(largest, indices[x]);
+	return largest < count;
 }
 
 // Two indices below 16 a byte: eight at a time, the even one of each
@@ -116,7 +130,7 @@ uint8* plane_from_indices(uint8* buffer, size_t bufferSize, const IndexedColours
 		const uint8* in = buffer + y * width;
 		uint8* row = table->count == 16 ? line.data() : plane + y * planeRow;
 		std::memset(row, 0, lead);
-		if (same && largest(in, width) < colours.count)
+		if (same && within_table(in, width, colours.count))
 			std::memcpy(row + lead, in, width);
 		else
 			for (size_t x = 0; x < width; x++)

@@ -9,12 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "../kits/support/huge_pages.h"
 #include "pixel_rows.h"
 
-// Bytes that are not cleared when the vector grows: every index is
-// written before it is read.
+// Bytes that are not cleared when the vector grows (every index is
+// written before it is read), on huge pages where the system has them.
 template <typename T>
 struct UnclearedAllocator : std::allocator<T> {
+	T* allocate(size_t count)
+	{
+		T* room = std::allocator<T>::allocate(count);
+		prefer_huge_pages(room, count * sizeof(T));
+		return room;
+	}
 	template <typename U>
 	struct rebind {
 		using other = UnclearedAllocator<U>;

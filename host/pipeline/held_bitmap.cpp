@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "kits/support/huge_pages.h"
 #include "kits/support/stream_io.h"
 #include "kits/translation/bitmap_header.h"
 
@@ -40,6 +41,7 @@ std::optional<std::string> hold_all(WatchedStream& in, HeldStream* held)
 	held->bytes.reset(new (std::nothrow) uint8[size]);
 	if (!held->bytes)
 		return std::string("out of memory");
+	prefer_huge_pages(held->bytes.get(), size);
 	std::memcpy(held->bytes.get(), header, size_t(count));
 	held->size = size_t(count);
 	count = read_up_to(in, held->bytes.get() + held->size, size - held->size);
