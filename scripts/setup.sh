@@ -21,7 +21,7 @@ test_packages=(
 	desktop-file-utils parallel rsync strace
 	python3-pil pngcheck netpbm pngquant optipng
 	tumbler dbus libglib2.0-bin python3-gi python3-pyqt5 python3-pyqt6 eog
-	xdg-desktop-portal
+	xdg-desktop-portal mmdebstrap
 )
 
 packages=("${build_packages[@]}")

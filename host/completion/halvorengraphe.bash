@@ -3,7 +3,7 @@
 # rest. The output types are asked of the program itself, so that they
 # are those of the halvorengraphe being completed.
 
-_translate_types()
+_halvorengraphe_types()
 {
 	"${COMP_WORDS[0]}" convert --help 2> /dev/null \
 		| sed -n 's/.*Output type: \(.*\) (with -o.*/\1/p' | sed 's/,//g; s/ or / /'
@@ -26,7 +26,7 @@ _halvorengraphe()
 		--palette) COMPREPLY=($(compgen -W "adaptive fixed" -- "$cur")); return ;;
 		--dither) COMPREPLY=($(compgen -W "floyd-steinberg none" -- "$cur")); return ;;
 		--channel-bits) COMPREPLY=($(compgen -W "8 4 3" -- "$cur")); return ;;
-		--type) COMPREPLY=($(compgen -W "$(_translate_types)" -- "$cur")); return ;;
+		--type) COMPREPLY=($(compgen -W "$(_halvorengraphe_types)" -- "$cur")); return ;;
 		-o | --output-folder)
 			compopt -o filenames 2> /dev/null
 			COMPREPLY=($(compgen -d -- "$cur"))
