@@ -4,19 +4,59 @@
 #include <optional>
 
 #include "../codecs/image_reader.h"
+#include "../codecs/image_record.h"
 #include "../codecs/mag_writer.h"
+#include "../codecs/shift_jis_text.h"
 #include "../kits/app/message.h"
 #include "../kits/translation/picture_record.h"
 #include "../kits/translation/translation_defs.h"
 #include "../ui/settings.h"
 #include "buffer_slots.h"
 #include "codec_status.h"
+#include "head_capture.h"
 
-status_t ReadMAKI(BPositionIO* in, BPositionIO* out, BMessage* /*ioExtension*/)
+namespace {
+
+// The prologue and header kept to tell the record: a comment may be of
+// any length, and one longer than this is passed over, as the PNG
+// translator passes over such texts.
+constexpr size_t kKeptHead = (size_t(1) << 20) + 64;
+
+// What the file records, as far as the reader read it, in the host's
+// message: the user name and comment in UTF-8, and pixels twice as tall
+// as wide for a 200-line picture whose rows were not doubled.
+void tell_record(const std::string& head, const ReadChoices& choices, BMessage* ioExtension)
+{
+	MemoryIO kept(head.data(), head.size());
+	ImageRecord record;
+	if (!succeeded(read_image_record(&kept, &record)))
+		return;
+	PictureRecord picture;
+	picture.author = record_field_text(record.userName);
+	picture.comment = record_field_text(record.comment);
+	if (record.has200LineFlag && !doubling_decision(choices, true))
+		picture.pixelHeight = 2;
+	add_picture_record(picture, ioExtension);
+}
+
+}  // namespace
+
+// A host that hands over a message learns the file's record in it.
+status_t ReadMAKI(BPositionIO* in, BPositionIO* out, BMessage* ioExtension)
 {
 	ReadChoices choices;
 	choices.correctAspect = rmode.load(std::memory_order_relaxed) > 0;
-	return status_of(read_image(in, out, choices, WorkBufferSlot{&wb, work_buffer_limit()}));
+	const WorkBufferSlot slot{&wb, work_buffer_limit()};
+	if (ioExtension == nullptr)
+		return status_of(read_image(in, out, choices, slot));
+	try {
+		HeadCapture capture(in, kKeptHead);
+		const status_t status = status_of(read_image(&capture, out, choices, slot));
+		tell_record(capture.Head(), choices, ioExtension);
+		return status;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
 }
 
 namespace {

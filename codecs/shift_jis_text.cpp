@@ -6,14 +6,27 @@
 
 namespace {
 
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
 // Code page 932 is Shift-JIS with the NEC rows the PC-98's files use;
 // plain Shift-JIS where the system lacks it.
-iconv_t open_converter()
+iconv_t open_converter(const char* to, const char* from, const char* fallbackTo,
+	const char* fallbackFrom)
 {
-	iconv_t converter = iconv_open("CP932", "UTF-8");
+	iconv_t converter = iconv_open(to, from);
 	if (converter == iconv_t(-1))
-		converter = iconv_open("SHIFT_JIS", "UTF-8");
+		converter = iconv_open(fallbackTo, fallbackFrom);
 	return converter;
+}
+
+iconv_t open_writing_converter()
+{
+	return open_converter("CP932", "UTF-8", "SHIFT_JIS", "UTF-8");
+}
+
+iconv_t open_reading_converter()
+{
+	return open_converter("UTF-8", "CP932", "UTF-8", "SHIFT_JIS");
 }
 
 // The bytes of the UTF-8 character that starts text, or 1 for a byte
@@ -71,7 +84,7 @@ void convert_run(iconv_t converter, std::string_view run, ShiftJISText* result)
 ShiftJISText shift_jis_from_utf8(std::string_view utf8)
 {
 	ShiftJISText result;
-	iconv_t converter = open_converter();
+	iconv_t converter = open_writing_converter();
 	size_t start = 0;
 	for (size_t i = 0; i <= utf8.size(); i++) {
 		if (i < utf8.size() && utf8[i] != kPrologueEnd)
@@ -99,4 +112,67 @@ size_t shift_jis_prefix_length(std::string_view text, size_t limit)
 		length += size;
 	}
 	return std::min(length, text.size());
+}
+
+std::string utf8_from_shift_jis(const std::string& text)
+{
+	iconv_t converter = open_reading_converter();
+	std::string result;
+	if (converter == iconv_t(-1)) {
+		// Without a converter only ASCII is known for certain.
+		for (char c : text)
+			result += (c & 0x80) != 0 ? kReplacement : std::string(1, c);
+		return result;
+	}
+	char* in = const_cast<char*>(text.data());
+	size_t inLeft = text.size();
+	char buffer[256];
+	while (inLeft > 0) {
+		char* out = buffer;
+		size_t outLeft = sizeof buffer;
+		const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+		result.append(buffer, size_t(out - buffer));
+		if (converted != size_t(-1) || errno == E2BIG)
+			continue;
+		// An invalid or truncated sequence: one replacement for its first
+		// byte, and on with the next.
+		result += kReplacement;
+		in++;
+		inLeft--;
+		iconv(converter, nullptr, nullptr, nullptr, nullptr);
+	}
+	iconv_close(converter);
+	return result;
+}
+
+std::string record_field_text(const std::string& stored)
+{
+	const std::string padding(" \0", 2);
+	const size_t start = stored.find_first_not_of(padding);
+	if (start == std::string::npos)
+		return std::string();
+	return utf8_from_shift_jis(stored.substr(start, stored.find_last_not_of(padding) - start + 1));
+}
+
+std::optional<std::string> utf8_from_valid_shift_jis(const std::string& text)
+{
+	iconv_t converter = open_reading_converter();
+	if (converter == iconv_t(-1))
+		return std::nullopt;
+	std::string result;
+	char* in = const_cast<char*>(text.data());
+	size_t inLeft = text.size();
+	char buffer[256];
+	bool valid = true;
+	while (inLeft > 0 && valid) {
+		char* out = buffer;
+		size_t outLeft = sizeof buffer;
+		const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+		result.append(buffer, size_t(out - buffer));
+		valid = converted != size_t(-1) || errno == E2BIG;
+	}
+	iconv_close(converter);
+	if (!valid)
+		return std::nullopt;
+	return result;
 }

@@ -8,8 +8,10 @@
 #include "addon/exports.h"
 #include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
+#include "kits/translation/picture_record.h"
 #include "support/codec_run.h"
 #include "support/mag_encoder.h"
+#include "support/maki_encoder.h"
 #include "support/recording_stream.h"
 #include "support/translation_fixture.h"
 #include "support/type_codes.h"
@@ -388,4 +390,62 @@ TEST(MAGReader, StreamErrorsPassUnchanged)
 	run_recorded(&run);
 	EXPECT_EQ(run.status, B_NOT_ALLOWED);
 	EXPECT_TRUE(run.out.Contents().empty());
+}
+
+TEST(MAGReader, TellsTheRecordToAHostThatAsks)
+{
+	const IndexImage image = patterned_index_image(16, 4, 16, 3);
+	MAGOptions plain;
+	plain.userName = "\x93\xE4";  // 謎 in Shift-JIS
+	plain.comment = "mps.exe $Revision: 0.19 $";
+	MAGOptions tall = plain;
+	tall.lines200 = true;
+	MAGOptions bare;
+	bare.userName = "";
+	const std::vector<uint8> damaged = [&] {
+		std::vector<uint8> file = encode_mag(image, plain);
+		file.resize(file.size() - 2);
+		return file;
+	}();
+	struct Case {
+		const char* name;
+		std::vector<uint8> file;
+		int8 readMode;
+		PictureRecord told;
+	};
+	auto record = [](const char* author, const char* comment, uint32 pixelHeight) {
+		PictureRecord r;
+		r.author = author;
+		r.comment = comment;
+		r.pixelHeight = pixelHeight;
+		return r;
+	};
+	const Case cases[] = {
+		{"texts in UTF-8", encode_mag(image, plain), 1,
+			record("\xE8\xAC\x8E", "mps.exe $Revision: 0.19 $", 1)},
+		// Pixels are twice as tall as wide only while rows stay as stored.
+		{"200 lines, rows doubled", encode_mag(image, tall), 1,
+			record("\xE8\xAC\x8E", "mps.exe $Revision: 0.19 $", 1)},
+		{"200 lines, rows as stored", encode_mag(image, tall), 0,
+			record("\xE8\xAC\x8E", "mps.exe $Revision: 0.19 $", 2)},
+		{"nothing recorded", encode_mag(image, bare), 1, PictureRecord{}},
+		{"as far as a damaged file was read", damaged, 1,
+			record("\xE8\xAC\x8E", "mps.exe $Revision: 0.19 $", 1)},
+		{"a MAKI file's user name", encode_maki(patterned_index_image(32, 4, 16, 3)), 1,
+			record("file by the suite", "", 1)},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		ReadModeScope scope(c.readMode);
+		MemoryIO in(c.file), out;
+		translator_info info{};
+		info.type = kMAG;
+		BMessage message;
+		Translate(&in, &info, &message, B_TRANSLATOR_BITMAP, &out);
+		const PictureRecord told = picture_record_from_message(&message);
+		EXPECT_EQ(told.author, c.told.author);
+		EXPECT_EQ(told.comment, c.told.comment);
+		EXPECT_EQ(told.pixelHeight, c.told.pixelHeight);
+		EXPECT_EQ(told.pixelWidth, 1u);
+	}
 }

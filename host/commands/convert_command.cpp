@@ -14,7 +14,7 @@
 #include "host/files/input_list.h"
 #include "host/files/input_source.h"
 #include "host/files/output_claims.h"
-#include "host/files/shift_jis.h"
+#include "codecs/shift_jis_text.h"
 #include "host/records/progress.h"
 #include "host/commands/verbosity.h"
 

@@ -2,7 +2,7 @@
 
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
-#include "host/files/shift_jis.h"
+#include "codecs/shift_jis_text.h"
 
 namespace {
 

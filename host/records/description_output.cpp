@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kits/translation/bitmap_header.h"
-#include "host/files/shift_jis.h"
+#include "codecs/shift_jis_text.h"
 
 namespace {
 

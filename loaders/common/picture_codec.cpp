@@ -39,8 +39,10 @@ public:
 		fHeight = height;
 		return kHeaderSeen;
 	}
+	void Record(const PictureRecord& record) override { fRecord = record; }
 	uint32 fWidth = 0;
 	uint32 fHeight = 0;
+	PictureRecord fRecord;
 };
 
 // The type code under which the add-on writes MAG files.
@@ -107,7 +109,9 @@ std::optional<LoaderFailure> decode_from(const TranslatorRoster& roster, BPositi
 	if (roster.Identify(&in, &info, B_TRANSLATOR_BITMAP) != B_OK || !readable(info))
 		return failure(FailureKind::kNotAPicture);
 	RgbStream out(maker, pixelCeiling, sized);
-	const status_t status = roster.Translate(&in, &info, nullptr, &out, B_TRANSLATOR_BITMAP);
+	BMessage record;
+	const status_t status = roster.Translate(&in, &info, &record, &out, B_TRANSLATOR_BITMAP);
+	maker.Record(picture_record_from_message(&record));
 	if (out.OverCeiling())
 		return LoaderFailure{FailureKind::kTooLarge, failure_text(FailureKind::kTooLarge) + ": "
 			+ std::to_string(out.Width()) + " x " + std::to_string(out.Height())
@@ -173,6 +177,7 @@ PictureProbe probe_picture(const TranslatorRoster& roster, const uint8* data, si
 			probe.failure = result;
 		probe.width = taker.fWidth;
 		probe.height = taker.fHeight;
+		probe.record = taker.fRecord;
 	} catch (...) {
 		probe.known = false;
 		probe.failure = failure(FailureKind::kNoMemory);

@@ -42,6 +42,7 @@ struct PictureProbe {
 	std::optional<LoaderFailure> failure;
 	uint32 width = 0;
 	uint32 height = 0;
+	PictureRecord record;  // as far as the headers tell it
 };
 
 PictureProbe probe_picture(const TranslatorRoster& roster, const uint8* data, size_t size,

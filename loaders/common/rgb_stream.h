@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "../../kits/support/position_io.h"
+#include "../../kits/translation/picture_record.h"
 #include "../../kits/translation/translation_defs.h"
 
 // Rows of 3 bytes per pixel, red, green, blue, stride bytes apart.
@@ -23,6 +24,9 @@ public:
 	virtual ~PictureMaker() = default;
 	// B_OK with the rows to fill, or a status that ends the decoding.
 	virtual status_t Prepare(uint32 width, uint32 height, RgbPicture* picture) = 0;
+	// The record the file keeps (its texts in UTF-8), told once the
+	// translation has ended, as far as it was read.
+	virtual void Record(const PictureRecord& /*record*/) {}
 };
 
 class RgbStream : public BPositionIO {

@@ -79,6 +79,17 @@ public:
 		return B_OK;
 	}
 
+	// As the PNG loader tells a PNG's texts, so that viewers show them.
+	void Record(const PictureRecord& record) override
+	{
+		if (fPixbuf == nullptr)
+			return;
+		if (!record.author.empty())
+			gdk_pixbuf_set_option(fPixbuf, "tEXt::Author", record.author.c_str());
+		if (!record.comment.empty())
+			gdk_pixbuf_set_option(fPixbuf, "tEXt::Comment", record.comment.c_str());
+	}
+
 	// The caller's reference.
 	GdkPixbuf* Take()
 	{

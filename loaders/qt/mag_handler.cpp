@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QIODevice>
+#include <QList>
 #include <QLoggingCategory>
+#include <QPair>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -31,6 +34,17 @@ const TranslatorRoster* roster_or_warning()
 	return roster;
 }
 
+// The texts of a record under the keys Qt's PNG handler gives a PNG's.
+QList<QPair<QString, QString>> record_texts(const PictureRecord& record)
+{
+	QList<QPair<QString, QString>> texts;
+	if (!record.author.empty())
+		texts.append({QStringLiteral("Author"), QString::fromStdString(record.author)});
+	if (!record.comment.empty())
+		texts.append({QStringLiteral("Comment"), QString::fromStdString(record.comment)});
+	return texts;
+}
+
 class QImageMaker : public PictureMaker {
 public:
 	explicit QImageMaker(QImage* image) : fImage(image) {}
@@ -43,6 +57,12 @@ public:
 		picture->pixels = fImage->bits();
 		picture->stride = size_t(fImage->bytesPerLine());
 		return B_OK;
+	}
+
+	void Record(const PictureRecord& record) override
+	{
+		for (const auto& [key, text] : record_texts(record))
+			fImage->setText(key, text);
 	}
 
 private:
@@ -170,6 +190,19 @@ QVariant MAGHandler::option(ImageOption option) const
 		if (picture.known)
 			return QSize(int(picture.width), int(picture.height));
 	}
+	// "Key: text" pairs, as QImageReader::text takes them apart.
+	if (option == Description && device() != nullptr) {
+		PictureProbe picture;
+		try {
+			picture = probe(device());
+		} catch (...) {
+			return {};
+		}
+		QStringList pairs;
+		for (const auto& [key, text] : record_texts(picture.record))
+			pairs.append(key + QStringLiteral(": ") + text);
+		return pairs.join(QStringLiteral("\n\n"));
+	}
 	return {};
 }
 
@@ -187,5 +220,5 @@ void MAGHandler::setOption(ImageOption option, const QVariant& value)
 bool MAGHandler::supportsOption(ImageOption option) const
 {
 	return option == ImageFormat || option == Size || option == SubType
-		|| option == SupportedSubTypes;
+		|| option == SupportedSubTypes || option == Description;
 }

@@ -8,7 +8,7 @@
 # HOME and PATH) knows both file types by content. gdk_pixbuf, qt5, qt6:
 # every corpus file and sample, without its extension, read by a program
 # of the toolkit (Python with the toolkit's bindings), pixel for pixel as
-# the add-on decodes it. eog: the GNOME image viewer on a display of its
+# the add-on decodes it, with the user name and comment it records. eog: the GNOME image viewer on a display of its
 # own, in a D-Bus session of its own, shows a MAG file; the screenshot
 # must hold the picture, and is kept among the test artefacts; when the
 # viewer is ended nothing of the session runs on or stays mounted.
@@ -60,7 +60,8 @@ pixbuf_cache() {
 	export GDK_PIXBUF_MODULE_FILE=$prefix/loaders.cache
 }
 
-# Every picture without its extension, beside the add-on's bitmap stream.
+# Every picture without its extension, beside the add-on's bitmap stream
+# and its record.
 pictures_without_extensions() {
 	mkdir -p plain
 	local file name
@@ -70,6 +71,7 @@ pictures_without_extensions() {
 		name=$(basename "$file" | tr . _)
 		cp "$file" "plain/$name"
 		halvorengraphe convert "$file" "plain/$name.bits"
+		halvorengraphe identify --json "$file" > "plain/$name.json"
 	done
 }
 
