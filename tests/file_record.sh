@@ -322,6 +322,9 @@ case_mag_round_trip() {
 		|| fail "the user name by hand: $(record_of renamed.mag)"
 	halvorengraphe convert -o by-hand --comment 'c' "$mag" "$SOURCE_DIR/samples/floor.mag"
 	[ "$(record_of by-hand/pctv_nako.png)" = "('yjin', 'c', None)" ] || fail "by hand into PNG: $(record_of by-hand/pctv_nako.png)"
+	# A PNG written anew keeps the user name it had beside the new comment.
+	halvorengraphe convert --comment 'd' by-hand/pctv_nako.png again.png
+	[ "$(record_of again.png)" = "('yjin', 'd', None)" ] || fail "by hand, PNG to PNG: $(record_of again.png)"
 }
 
 # write_png FILE X Y UNIT: an 8 x 4 greyscale PNG with the given oFFs,

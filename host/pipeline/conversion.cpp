@@ -10,6 +10,7 @@
 #include "host/records/file_description.h"
 #include "host/pipeline/fit.h"
 #include "host/pipeline/header_sink.h"
+#include "host/pipeline/held_bitmap.h"
 #include "host/files/input_source.h"
 #include "host/pipeline/levels_check.h"
 #include "host/files/output_file.h"
@@ -315,15 +316,18 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	// others.
 	// What MAKI and MAG files record beside their pixels comes from their
 	// prologue and header; another format's reading translator tells its
-	// own, which the writer can take where the reduction holds the whole
-	// picture between them.
+	// own, complete once the picture is read: the writer can take it where
+	// the whole picture is held before it, as for a palette, or held for
+	// it, where a record set by hand is to join it.
 	RecordSources records;
 	BMessage told;
 	PictureRecord written;
+	bool holdsForRecord = false;
 	if (!toBitmap) {
 		records.file = image_record_of(input);
 		input.Reset();
-		if (!records.file && reduced)
+		holdsForRecord = !records.file && !reduced && recordSet;
+		if (!records.file && (reduced || holdsForRecord))
 			records.told = &told;
 		records.request = &request;
 		records.written = &written;
@@ -355,6 +359,14 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 				[&](BPositionIO& picture, const std::vector<uint32>* table, bool* refused) {
 					return encode(roster, type, records, picture, out, table, refused);
 				});
+		});
+	else if (holdsForRecord)
+		stages.push_back([&roster, &type, &records](WatchedStream& in, WatchedStream& out) {
+			HeldStream held;
+			if (auto failure = hold_all(in, &held))
+				return failure;
+			SpanStream picture({{held.bytes.get(), held.size}});
+			return encode(roster, type, records, picture, out);
 		});
 	else if (!toBitmap)
 		stages.push_back([&roster, &type, &records](WatchedStream& in, WatchedStream& out) {
