@@ -347,12 +347,14 @@ const gchar* const kMAKIMimeTypes[] = {"image/maki", nullptr};
 const gchar* const kMAGExtensions[] = {"mag", nullptr};
 const gchar* const kMAKIExtensions[] = {"mki", nullptr};
 
+constexpr PixbufFormat kFormats[] = {
+	{"mag", "MAG images", kMAGSignatures, kMAGMimeTypes, kMAGExtensions, true},
+	{"maki", "MAKI images", kMAKISignatures, kMAKIMimeTypes, kMAKIExtensions, false},
+};
 #ifdef HG_PIXBUF_FORMAT_MAKI
-constexpr PixbufFormat kFormat = {
-	"maki", "MAKI images", kMAKISignatures, kMAKIMimeTypes, kMAKIExtensions, false};
+constexpr const PixbufFormat& kFormat = kFormats[1];
 #else
-constexpr PixbufFormat kFormat = {
-	"mag", "MAG images", kMAGSignatures, kMAGMimeTypes, kMAGExtensions, true};
+constexpr const PixbufFormat& kFormat = kFormats[0];
 #endif
 
 }  // namespace
