@@ -46,6 +46,33 @@ size_t utf8_length(std::string_view text)
 // The byte that ends a MAG prologue's comment.
 constexpr char kPrologueEnd = 0x1A;
 
+// Runs text through the converter into result. At each sequence it cannot
+// convert, invalid is asked how many bytes to pass over (after adding what
+// stands for them to result), or 0 to stop there; returns whether the
+// whole text was converted or passed over.
+template <typename Invalid>
+bool convert(iconv_t converter, std::string_view text, std::string* result, Invalid invalid)
+{
+	char* in = const_cast<char*>(text.data());
+	size_t inLeft = text.size();
+	char buffer[256];
+	while (inLeft > 0) {
+		char* out = buffer;
+		size_t outLeft = sizeof buffer;
+		const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+		result->append(buffer, size_t(out - buffer));
+		if (converted != size_t(-1) || errno == E2BIG)
+			continue;
+		const size_t skipped = invalid(std::string_view(in, inLeft));
+		if (skipped == 0)
+			return false;
+		in += skipped;
+		inLeft -= skipped;
+		iconv(converter, nullptr, nullptr, nullptr, nullptr);
+	}
+	return true;
+}
+
 // Converts one run that holds no kPrologueEnd.
 void convert_run(iconv_t converter, std::string_view run, ShiftJISText* result)
 {
@@ -58,25 +85,13 @@ void convert_run(iconv_t converter, std::string_view run, ShiftJISText* result)
 		}
 		return;
 	}
-	char* in = const_cast<char*>(run.data());
-	size_t inLeft = run.size();
-	char buffer[256];
-	while (inLeft > 0) {
-		char* out = buffer;
-		size_t outLeft = sizeof buffer;
-		const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-		result->bytes.append(buffer, size_t(out - buffer));
-		if (converted != size_t(-1) || errno == E2BIG)
-			continue;
-		// A character Shift-JIS lacks, or bytes that are not UTF-8: one
-		// replacement, and on with the next character.
+	// A character Shift-JIS lacks, or bytes that are not UTF-8: one
+	// replacement, and on with the next character.
+	convert(converter, run, &result->bytes, [result](std::string_view rest) {
 		result->bytes += kShiftJISReplacement;
 		result->replaced = true;
-		const size_t skipped = utf8_length(std::string_view(in, inLeft));
-		in += skipped;
-		inLeft -= skipped;
-		iconv(converter, nullptr, nullptr, nullptr, nullptr);
-	}
+		return utf8_length(rest);
+	});
 }
 
 }  // namespace
@@ -124,23 +139,12 @@ std::string utf8_from_shift_jis(const std::string& text)
 			result += (c & 0x80) != 0 ? kReplacement : std::string(1, c);
 		return result;
 	}
-	char* in = const_cast<char*>(text.data());
-	size_t inLeft = text.size();
-	char buffer[256];
-	while (inLeft > 0) {
-		char* out = buffer;
-		size_t outLeft = sizeof buffer;
-		const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-		result.append(buffer, size_t(out - buffer));
-		if (converted != size_t(-1) || errno == E2BIG)
-			continue;
-		// An invalid or truncated sequence: one replacement for its first
-		// byte, and on with the next.
+	// An invalid or truncated sequence: one replacement for its first
+	// byte, and on with the next.
+	convert(converter, text, &result, [&result](std::string_view) {
 		result += kReplacement;
-		in++;
-		inLeft--;
-		iconv(converter, nullptr, nullptr, nullptr, nullptr);
-	}
+		return size_t(1);
+	});
 	iconv_close(converter);
 	return result;
 }
@@ -160,17 +164,7 @@ std::optional<std::string> utf8_from_valid_shift_jis(const std::string& text)
 	if (converter == iconv_t(-1))
 		return std::nullopt;
 	std::string result;
-	char* in = const_cast<char*>(text.data());
-	size_t inLeft = text.size();
-	char buffer[256];
-	bool valid = true;
-	while (inLeft > 0 && valid) {
-		char* out = buffer;
-		size_t outLeft = sizeof buffer;
-		const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-		result.append(buffer, size_t(out - buffer));
-		valid = converted != size_t(-1) || errno == E2BIG;
-	}
+	const bool valid = convert(converter, text, &result, [](std::string_view) { return size_t(0); });
 	iconv_close(converter);
 	if (!valid)
 		return std::nullopt;

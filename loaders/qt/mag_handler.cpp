@@ -180,30 +180,21 @@ QVariant MAGHandler::option(ImageOption option) const
 		return QVariant::fromValue(QList<QByteArray>(std::begin(kSubTypes), std::end(kSubTypes)));
 	if (option == SubType)
 		return fSubType;
-	if (option == Size && device() != nullptr) {
-		PictureProbe picture;
-		try {
-			picture = probe(device());
-		} catch (...) {
-			return {};
-		}
-		if (picture.known)
-			return QSize(int(picture.width), int(picture.height));
+	if ((option != Size && option != Description) || device() == nullptr)
+		return {};
+	PictureProbe picture;
+	try {
+		picture = probe(device());
+	} catch (...) {
+		return {};
 	}
+	if (option == Size)
+		return picture.known ? QVariant(QSize(int(picture.width), int(picture.height))) : QVariant();
 	// "Key: text" pairs, as QImageReader::text takes them apart.
-	if (option == Description && device() != nullptr) {
-		PictureProbe picture;
-		try {
-			picture = probe(device());
-		} catch (...) {
-			return {};
-		}
-		QStringList pairs;
-		for (const auto& [key, text] : record_texts(picture.record))
-			pairs.append(key + QStringLiteral(": ") + text);
-		return pairs.join(QStringLiteral("\n\n"));
-	}
-	return {};
+	QStringList pairs;
+	for (const auto& [key, text] : record_texts(picture.record))
+		pairs.append(key + QStringLiteral(": ") + text);
+	return pairs.join(QStringLiteral("\n\n"));
 }
 
 void MAGHandler::setOption(ImageOption option, const QVariant& value)
