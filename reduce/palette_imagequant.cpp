@@ -59,11 +59,14 @@ status_t status_of(liq_error error)
 // is nothing to set.)
 void quantise_on_one_thread()
 {
+	// A web page runs on one thread, and has no dynamic linker to ask.
+#ifndef __EMSCRIPTEN__
 	using SetThreads = void (*)(int);
 	static const auto setThreads
 		= reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
 	if (setThreads != nullptr)
 		setThreads(1);
+#endif
 }
 
 // What the library sees of the picture. For fewer levels than it can
