@@ -24,9 +24,20 @@ EMSCRIPTEN_KEEPALIVE void hg_decode(const uint8* data, size_t size, double pixel
 	last = decode_picture(data, size, uint64(pixelCeiling));
 }
 
-EMSCRIPTEN_KEEPALIVE void hg_encode(const uint8* rgba, uint32 width, uint32 height, int colours)
+// author and comment: UTF-8, NUL-terminated; the pixel's shape is its
+// width against its height.
+EMSCRIPTEN_KEEPALIVE void hg_encode(const uint8* rgba, uint32 width, uint32 height, int colours,
+	uint32 left, uint32 top, const char* author, const char* comment, uint32 pixelWidth,
+	uint32 pixelHeight)
 {
-	last = encode_picture(rgba, width, height, colours > 16 ? 256 : 16);
+	PictureOrigin origin;
+	origin.left = left;
+	origin.top = top;
+	origin.record.author = author;
+	origin.record.comment = comment;
+	origin.record.pixelWidth = pixelWidth;
+	origin.record.pixelHeight = pixelHeight;
+	last = encode_picture(rgba, width, height, colours > 16 ? 256 : 16, origin);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* hg_description() { return last.description.c_str(); }

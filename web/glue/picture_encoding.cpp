@@ -1,6 +1,7 @@
 #include "web/glue/picture_encoding.h"
 
 #include <cstring>
+#include <optional>
 
 #include "addon/exports.h"
 #include "addon/formats.h"
@@ -18,11 +19,13 @@ PageOutcome failure(const std::string& reason)
 }
 
 // The bitmap stream a reading translator would make of the picture.
-std::vector<uint8> bitmap_stream(const uint8* rgba, uint32 width, uint32 height)
+std::vector<uint8> bitmap_stream(const uint8* rgba, uint32 width, uint32 height,
+	const PictureOrigin& origin)
 {
 	TranslatorBitmap header{};
 	header.magic = B_TRANSLATOR_BITMAP;
-	header.bounds = BRect(0, 0, float(width) - 1, float(height) - 1);
+	const double left = origin.left, top = origin.top;
+	header.bounds = BRect(float(left), float(top), float(left + width - 1), float(top + height - 1));
 	header.rowBytes = width * 4;
 	header.colors = B_RGB32;
 	header.dataSize = header.rowBytes * height;
@@ -51,11 +54,12 @@ std::string loss_notice(const ReductionOutcome& outcome, uint32 colours)
 
 }  // namespace
 
-PageOutcome encode_picture(const uint8* rgba, uint32 width, uint32 height, uint32 colours)
+PageOutcome encode_picture(const uint8* rgba, uint32 width, uint32 height, uint32 colours,
+	const PictureOrigin& origin)
 {
 	if (width == 0 || height == 0 || width > 65536 || height > 65536)
 		return failure("the picture's size cannot be written as MAG");
-	std::vector<uint8> stream = bitmap_stream(rgba, width, height);
+	std::vector<uint8> stream = bitmap_stream(rgba, width, height, origin);
 
 	std::optional<PixelRows> rows = pixel_rows_of_stream(stream);
 	if (!rows)
@@ -73,8 +77,11 @@ PageOutcome encode_picture(const uint8* rgba, uint32 width, uint32 height, uint3
 	if (Identify(&bitmap, nullptr, nullptr, &info, kMAGType) != B_OK)
 		return failure("the header is malformed");
 	bitmap.Seek(0, SEEK_SET);
+	// The writer keeps the record the host hands it.
+	BMessage extension;
+	add_picture_record(origin.record, &extension);
 	MemoryIO file;
-	if (status_t status = Translate(&bitmap, &info, nullptr, kMAGType, &file); status != B_OK)
+	if (status_t status = Translate(&bitmap, &info, &extension, kMAGType, &file); status != B_OK)
 		return failure(status == B_NO_MEMORY ? "out of memory" : "the picture cannot be written as MAG");
 
 	PageOutcome outcome;

@@ -5,6 +5,7 @@
 #include "addon/exports.h"
 #include "kits/app/message.h"
 #include "kits/interface/view.h"
+#include "kits/translation/settings_messages.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ status_t deliver(uint32 what, const char* field, int8 value)
 
 status_t deliver_read_setting(int8 aspectMode)
 {
-	return deliver(four_cc("rmod"), "aspect_mode", aspectMode);
+	return deliver(kReadModeMessage, kReadModeField, aspectMode);
 }
 
 status_t deliver_write_setting(int8 encodeMode)
 {
-	return deliver(four_cc("wmod"), "encode_mode", encodeMode);
+	return deliver(kWriteModeMessage, kWriteModeField, encodeMode);
 }

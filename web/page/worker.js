@@ -4,7 +4,7 @@
 // by the same translator. Requests are answered one at a time, in order.
 'use strict';
 
-importScripts('halvorengraphe.js');
+importScripts('halvorengraphe.js', 'png_record.js');
 
 // Pictures whose header claims more pixels are refused before anything is
 // allocated, as the desktop's loaders refuse them.
@@ -65,6 +65,15 @@ function call(module, bytes, entry) {
   return { description, out };
 }
 
+// A UTF-8 copy of text in the module's memory, ended by a NUL.
+function cString(module, text) {
+  const bytes = new TextEncoder().encode(text);
+  const where = module._malloc(bytes.length + 1);
+  module.HEAPU8.set(bytes, where);
+  module.HEAPU8[where + bytes.length] = 0;
+  return where;
+}
+
 function decode(module, bytes) {
   const result = call(module, bytes, (where, size) => module._hg_decode(where, size, PIXEL_CEILING));
   if (result.description.ok) {
@@ -122,8 +131,17 @@ async function open(module, request) {
     return;
   }
   const { width, height, data } = picture.image;
-  const encoded = call(module, data, (where) =>
-    module._hg_encode(where, width, height, request.colours));
+  const record = await pngRecord(bytes);
+  const author = cString(module, record.author);
+  const comment = cString(module, record.comment);
+  let encoded;
+  try {
+    encoded = call(module, data, (where) => module._hg_encode(where, width, height, request.colours,
+      record.left, record.top, author, comment, record.pixelWidth, record.pixelHeight));
+  } finally {
+    module._free(author);
+    module._free(comment);
+  }
   if (!encoded.description.ok) {
     self.postMessage({ id: request.id, type: 'open', kind: 'picture', description: encoded.description });
     return;

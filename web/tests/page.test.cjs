@@ -123,17 +123,22 @@ test('every corpus file shows exactly, and downloads as valid and equal PNG file
 
 test('a picture becomes the MAG file the command makes of it', async () => {
   const { page } = session;
-  // PNG files of 16 and of 256 colours, from the command itself, and what
-  // it makes of them with each colour setting.
+  // PNG files from the command itself, holding what it writes there (the
+  // record's texts, a position, tall pixels), and what it makes of them
+  // with each colour setting.
+  const lines200 = Buffer.from(fs.readFileSync(path.join(corpus, 'mag', 'lsp_MOYO.mag')));
+  lines200[magHeaderAt(lines200) + 3] |= 0x01;
   const cases = [
     { source: path.join(corpus, 'mag', 'pctv_nako.mag'), colours: '256', notice: '' },
+    { source: path.join(corpus, 'mag', 'pctv_sasa4.mag'), colours: '256', notice: '' },
+    { source: fixture('tall.mag', lines200), read: ['--aspect', 'normal'], colours: '256', notice: '' },
     { source: path.join(corpus, 'made', 'wizard_256.mag'), colours: '256', notice: '' },
     { source: path.join(corpus, 'made', 'wizard_256.mag'), colours: '16', notice: '256 colours reduced to 16' },
   ];
   for (const [i, c] of cases.entries()) {
     const png = path.join(work, `picture${i}.png`);
     const mag = path.join(work, `picture${i}.mag`);
-    execFileSync(command, ['convert', c.source, png]);
+    execFileSync(command, [...(c.read || []), 'convert', c.source, png]);
     execFileSync(command, ['--colors', c.colours, 'convert', png, mag], { stdio: 'ignore' });
     await page.select('#mag-colours', c.colours);
     await pick(page, [png]);
