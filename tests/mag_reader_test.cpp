@@ -331,8 +331,11 @@ IndexImage flat_bottomed_image(int32 width, int32 height, size_t colours)
 TEST(MAGReader, FlagAShortOfItsLastPartialByte)
 {
 	ReadModeScope scope(0);
-	struct Size { int32 width, height; bool colours256; };
-	std::vector<Size> sizes = {{200, 151, false}, {636, 401, true}};
+	struct Size { int32 width, height; bool colours256; bool literalsOnly = false; };
+	// One row of one flag byte, all literals: its single flag A bit is 0,
+	// and the whole bytes of the bits are none.
+	std::vector<Size> sizes = {{200, 151, false}, {636, 401, true}, {8, 1, false, true},
+		{4, 1, true, true}};
 	for (bool colours256 : {false, true})
 		for (int32 width = 1; width <= 20; width++)
 			for (int32 height = 11; height <= 18; height++)
@@ -345,6 +348,7 @@ TEST(MAGReader, FlagAShortOfItsLastPartialByte)
 		const IndexImage image = flat_bottomed_image(size.width, size.height, colours);
 		MAGOptions options;
 		options.colours256 = size.colours256;
+		options.literalsOnly = size.literalsOnly;
 		MAGLayoutOffsets at;
 		encode_mag(image, options, &at);
 		const uint64 bits = uint64(at.codedWidth) * uint64(size.height) / (size.colours256 ? 4 : 8);
