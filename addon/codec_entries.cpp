@@ -13,24 +13,19 @@
 #include "../ui/settings.h"
 #include "buffer_slots.h"
 #include "codec_status.h"
-#include "head_capture.h"
+#include "record_capture.h"
 
 namespace {
 
-// The prologue and header kept to tell the record: a comment may be of
-// any length, and one longer than this is passed over, as the PNG
-// translator passes over such texts.
-constexpr size_t kKeptHead = (size_t(1) << 20) + 64;
+// A prologue longer than this (a comment may be of any length) tells no
+// record, as the PNG translator passes over such texts.
+constexpr size_t kLongestPrologue = (size_t(1) << 20) + 64;
 
 // What the file records, as far as the reader read it, in the host's
 // message: the user name and comment in UTF-8, and pixels twice as tall
 // as wide for a 200-line picture whose rows were not doubled.
-void tell_record(const std::string& head, const ReadChoices& choices, BMessage* ioExtension)
+void tell_record(const ImageRecord& record, const ReadChoices& choices, BMessage* ioExtension)
 {
-	MemoryIO kept(head.data(), head.size());
-	ImageRecord record;
-	if (!succeeded(read_image_record(&kept, &record)))
-		return;
 	PictureRecord picture;
 	picture.author = record_field_text(record.userName);
 	picture.comment = record_field_text(record.comment);
@@ -50,9 +45,10 @@ status_t ReadMAKI(BPositionIO* in, BPositionIO* out, BMessage* ioExtension)
 	if (ioExtension == nullptr)
 		return status_of(read_image(in, out, choices, slot));
 	try {
-		HeadCapture capture(in, kKeptHead);
+		RecordCapture capture(in, kLongestPrologue);
 		const status_t status = status_of(read_image(&capture, out, choices, slot));
-		tell_record(capture.Head(), choices, ioExtension);
+		if (capture.Record())
+			tell_record(*capture.Record(), choices, ioExtension);
 		return status;
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
