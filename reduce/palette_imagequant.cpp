@@ -1,6 +1,8 @@
 // The palette chooser on libimagequant.
 #include "palette_chooser.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <libimagequant.h>
@@ -147,6 +149,34 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 	return B_OK;
 }
 
+// What the library allocates at most while it reduces a picture of that
+// many pixels, as measured on photographs of 0.1 to 9 million pixels
+// with a counting allocator: below 4 Mi pixels it holds the picture as
+// floating-point colours of 16 bytes each, with its histogram and
+// dithering beside them, up to 61 bytes a pixel; beyond, it reads the
+// rows again as it needs them, and needs much less. Each figure is
+// rounded up, so that the estimate holds every measurement.
+uint64 quantiser_need(uint64 pixels)
+{
+	constexpr uint64 kMiB = uint64(1) << 20;
+	constexpr uint64 kLowMemoryFrom = 4 * kMiB;  // 64 MiB of colours of 16 bytes
+	return pixels <= kLowMemoryFrom ? 8 * kMiB + 64 * pixels : 32 * kMiB + 4 * pixels;
+}
+
+// Whether so many bytes could be allocated now. The library does not
+// survive every failed allocation (its histogram goes on without the
+// memory it asked for), so it is given a picture only when the room it
+// needs is there; under a limit on the address space, as ulimit -v sets,
+// that is what an allocation of that size finds out.
+bool room_for(uint64 bytes)
+{
+	if (bytes > SIZE_MAX)
+		return false;
+	void* trial = std::malloc(size_t(bytes));
+	std::free(trial);
+	return trial != nullptr;
+}
+
 }  // namespace
 
 bool adaptive_palette_built()
@@ -157,20 +187,31 @@ bool adaptive_palette_built()
 status_t choose_palette(const PixelRows& rows, const ReductionChoice& choice,
 	IndexedRows* chosen)
 {
-	// The tries run side by side, each on one thread of its own.
+	// The tries run side by side, each on one thread of its own, when
+	// there is room for all of them at once; else one after the other,
+	// each when there is room for it.
 	constexpr size_t kCount = std::size(kWays);
+	const uint64 need = quantiser_need(uint64(rows.width) * rows.height);
+	const bool sideBySide = room_for(kCount * need);
 	Candidate candidates[kCount];
 	status_t statuses[kCount];
+	auto work = [&](size_t i) {
+		statuses[i] = sideBySide || room_for(need)
+			? reduce_once(rows, choice, kWays[i], &candidates[i]) : B_NO_MEMORY;
+	};
 	std::vector<std::thread> others;
 	for (size_t i = 1; i < kCount; i++) {
-		auto work = [&, i] { statuses[i] = reduce_once(rows, choice, kWays[i], &candidates[i]); };
+		if (!sideBySide) {
+			work(i);
+			continue;
+		}
 		try {
-			others.emplace_back(work);
+			others.emplace_back(work, i);
 		} catch (const std::system_error&) {
-			work();  // no thread to be had: one after the other
+			work(i);  // no thread to be had: one after the other
 		}
 	}
-	statuses[0] = reduce_once(rows, choice, kWays[0], &candidates[0]);
+	work(0);
 	for (std::thread& other : others)
 		other.join();
 	const Candidate* kept = &candidates[0];

@@ -421,4 +421,52 @@ case_completion() {
 	done
 }
 
+# A batch under the limits a system sets on a user ends with its summary,
+# never with a signal or an abort, and leaves no temporary file: a worker
+# that cannot be started leaves its share to the others, a conversion
+# that lacks memory, threads or room fails alone, and every output that
+# appears is whole. The limit on threads binds only another user than
+# root, here a number without a name, run with setpriv.
+case_resource_limits() {
+	mkdir in reference
+	local i
+	for i in $(seq 16); do cp "$SOURCE_DIR/samples/landscape.mki" "in/l$i.mki"; done
+	halvorengraphe convert -q -o reference in/*.mki
+	chmod -R a+rwX "$work"
+	local label limit runner statuses
+	while IFS='|' read -r label limit runner statuses; do
+		if [ "$runner" != self ] && { [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null; }; then
+			echo "row skipped: $label (needs root and setpriv)"
+			continue
+		fi
+		if [[ $limit == *-v* ]] && [ "${SANITIZED:-OFF}" = ON ]; then
+			echo "row skipped: $label (the sanitizers need the address space)"
+			continue
+		fi
+		rm -rf out && mkdir out && chmod 777 out
+		local line="ulimit $limit; exec \"\$0\" convert -o out -j 8 in/*.mki"
+		local status=0
+		if [ "$runner" = self ]; then
+			bash -c "$line" "$TRANSLATE" > summary.txt 2> errors.txt || status=$?
+		else
+			setpriv --reuid "$runner" --regid "$runner" --clear-groups bash -c "$line" "$TRANSLATE" \
+				> summary.txt 2> errors.txt || status=$?
+		fi
+		[[ " $statuses " == *" $status "* ]] || fail "$label: exit status $status: $(cat errors.txt)"
+		grep -q "^converted [0-9]* of 16 files to PNG in out" summary.txt \
+			|| fail "$label: no summary: $(cat summary.txt errors.txt)"
+		expect_no_temporaries out
+		local made
+		for made in out/*.png; do
+			[ -e "$made" ] || continue
+			cmp -s "$made" "reference/${made#out/}" || fail "$label: $made is not whole"
+		done
+	done <<-ROWS
+	few threads|-u 4|4242|0
+	no thread to spare|-u 2|4242|1
+	little memory|-v 100000|self|0 1
+	small files|-f 4|self|1
+	ROWS
+}
+
 "case_$1"

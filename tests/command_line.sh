@@ -21,13 +21,6 @@ corpus_mag_files() {
 	ls "$CORPUS_DIR"/mag/*.mag "$CORPUS_DIR"/made/*.mag
 }
 
-# No temporary file may be left in a folder.
-expect_no_temporaries() {
-	local left
-	left=$(find "$1" -maxdepth 1 -name '.halvorengraphe-*' | head -n 1)
-	[ -z "$left" ] || fail "temporary file left behind: $left"
-}
-
 # The samples as the generator makes them, with their expected streams.
 generate_samples() {
 	mkdir -p generated
@@ -330,6 +323,19 @@ case_out_of_memory() {
 	)
 	grep -qxF "halvorengraphe: huge.mag: out of memory" memory.txt || fail "$(cat memory.txt)"
 	[ ! -e huge.png ] || fail "an output was left"
+	# Colour reduction of a picture of millions of colours: the quantiser
+	# is not called without the memory it needs.
+	noise_bits > noise.bits
+	local limit
+	for limit in 100000 200000; do
+		(
+			ulimit -v "$limit"
+			expect_status 1 halvorengraphe convert noise.bits noise.mag 2> memory.txt
+		)
+		grep -qxF "halvorengraphe: noise.bits: out of memory" memory.txt \
+			|| fail "reduction in $limit KiB: $(cat memory.txt)"
+		[ ! -e noise.mag ] || fail "reduction in $limit KiB: an output was left"
+	done
 	expect_no_temporaries .
 }
 
@@ -431,18 +437,21 @@ case_identify_and_list() {
 		|| fail "convert without translators: $(cat none.txt)"
 }
 
+# A bitmap stream of 3000 x 3000 pixels of noise on standard output.
+noise_bits() {
+	printf 'bits'
+	printf '\0\0\0\0\0\0\0\0\x45\x3b\x70\0\x45\x3b\x70\0'   # bounds 0, 0, 2999, 2999
+	printf '\0\0\x2e\xe0\0\0\0\x08\x02\x25\x51\0'           # rowBytes, B_RGB32, dataSize
+	head -c $((3000 * 3000 * 4)) /dev/urandom
+}
+
 case_signals() {
 	# A large bitmap stream of noise takes a while to compress; stop the
 	# conversion while its temporary file exists.
-	local side=3000 signal
+	local signal
 	for signal in TERM INT; do
 		rm -rf out && mkdir out
-		{
-			printf 'bits'
-			printf '\0\0\0\0\0\0\0\0\x45\x3b\x70\0\x45\x3b\x70\0'   # bounds 0, 0, 2999, 2999
-			printf '\0\0\x2e\xe0\0\0\0\x08\x02\x25\x51\0'           # rowBytes, B_RGB32, dataSize
-			head -c $((side * side * 4)) /dev/urandom
-		} > noise.bits
+		noise_bits > noise.bits
 		echo "an older picture" > out/noise.png
 		# Job control keeps SIGINT from being ignored by a background job.
 		set -m

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 
 #include "host/records/batch_report.h"
@@ -16,6 +18,7 @@
 #include "host/files/output_claims.h"
 #include "codecs/shift_jis_text.h"
 #include "host/records/progress.h"
+#include "host/pipeline/stage_chain.h"
 #include "host/commands/verbosity.h"
 
 void report_failure(const std::string& file, const std::string& reason)
@@ -25,7 +28,9 @@ void report_failure(const std::string& file, const std::string& reason)
 
 namespace {
 
-enum class Outcome { kConverted, kFailed, kSkipped };
+// kHandedBack: not converted for want of a thread, and left to another
+// worker (see convert_batch).
+enum class Outcome { kConverted, kFailed, kSkipped, kHandedBack };
 
 // What the conversions of one command share: where they are reported.
 struct Reporting {
@@ -53,10 +58,30 @@ std::string picture_text(const std::optional<PictureFacts>& picture)
 		+ std::to_string(picture->colours) + " colour" + (picture->colours == 1 ? "" : "s") + ")";
 }
 
+// A conversion whose memory or threads ran out is that file's failure;
+// its output file, unwound, leaves no temporary file behind.
+std::optional<std::string> guarded_conversion(const TranslatorRoster& roster,
+	const ConversionRequest& request, std::optional<PictureFacts>* facts, std::string* notice)
+{
+	try {
+		return convert_file(roster, request, facts, notice);
+	} catch (const std::bad_alloc&) {
+		return std::string("out of memory");
+	} catch (const std::system_error& error) {
+		return std::string(kNoThreadReason) + ": " + error_text(error.code().value());
+	}
+}
+
+bool lacked_a_thread(const std::optional<std::string>& failure)
+{
+	return failure && failure->compare(0, sizeof kNoThreadReason - 1, kNoThreadReason) == 0;
+}
+
 // Converts one input unless it already failed before (failure) or its
 // output exists and is to be kept; tells the terminal and the report.
 Outcome run_conversion(const TranslatorRoster& roster, const ConversionRequest& request,
-	std::optional<std::string> failure, const ConvertOptions& options, Reporting& reporting)
+	std::optional<std::string> failure, const ConvertOptions& options, Reporting& reporting,
+	const std::function<bool()>& mayHandBack = {})
 {
 	const auto start = std::chrono::steady_clock::now();
 	const bool skipped = !failure && options.skipExisting && request.output != "-"
@@ -65,8 +90,10 @@ Outcome run_conversion(const TranslatorRoster& roster, const ConversionRequest& 
 	const bool verbose = verbosity() == Verbosity::kVerbose;
 	std::string notice;
 	if (!failure && !skipped)
-		failure = convert_file(roster, request, reporting.report.IsOpen() || verbose
+		failure = guarded_conversion(roster, request, reporting.report.IsOpen() || verbose
 			? &picture : nullptr, &notice);
+	if (lacked_a_thread(failure) && mayHandBack && mayHandBack())
+		return Outcome::kHandedBack;
 	const double milliseconds = std::chrono::duration<double, std::milli>(
 		std::chrono::steady_clock::now() - start).count();
 
@@ -156,6 +183,12 @@ public:
 	bool Next(ConversionRequest* conversion, std::optional<std::string>* failure)
 	{
 		std::lock_guard<std::mutex> lock(fLock);
+		if (!fHandedBack.empty()) {
+			*conversion = fHandedBack.back();
+			fHandedBack.pop_back();
+			*failure = std::nullopt;
+			return true;
+		}
 		std::string input;
 		size_t origin;
 		if (!fList.Next(&input, &origin))
@@ -169,6 +202,13 @@ public:
 		if (!*failure)
 			*failure = FailureOf(*conversion, origin);
 		return true;
+	}
+
+	// A conversion that could not run here, for another worker to take.
+	void HandBack(const ConversionRequest& conversion)
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		fHandedBack.push_back(conversion);
 	}
 
 private:
@@ -249,6 +289,7 @@ private:
 	InputList& fList;
 	OutputClaims fClaims;
 	std::string fMadeFolders;
+	std::vector<ConversionRequest> fHandedBack;
 	std::mutex fLock;
 };
 
@@ -300,21 +341,55 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 		verbosity() != Verbosity::kQuiet);
 	Reporting reporting{progress, report};
 	std::atomic<size_t> counts[3] = {0, 0, 0};
-	auto work = [&] {
-		ConversionRequest conversion;
-		std::optional<std::string> failure;
-		while (inputs.Next(&conversion, &failure))
-			counts[int(run_conversion(roster, conversion, failure, request.options, reporting))]++;
+	// Whatever a worker lacks on the way (memory to hand out or report an
+	// input) fails that input, said without allocating, and the worker
+	// goes on; the batch ends with its summary whatever happens. A worker
+	// whose conversion cannot start the threads of its stages (ulimit -u)
+	// hands the input back and ends, so that its threads go to the
+	// conversions of the others; once all have ended, this thread alone
+	// converts what is left.
+	const std::function<bool()> stop_working = [] { return true; };
+	const std::function<bool()> mustStay = [] { return false; };
+	auto work = [&](const std::function<bool()>& mayStop) {
+		for (;;) {
+			ConversionRequest conversion;
+			std::optional<std::string> failure;
+			try {
+				if (!inputs.Next(&conversion, &failure))
+					return;
+				const Outcome outcome = run_conversion(roster, conversion, failure,
+					request.options, reporting, mayStop);
+				if (outcome == Outcome::kHandedBack) {
+					inputs.HandBack(conversion);
+					return;
+				}
+				counts[int(outcome)]++;
+			} catch (const std::exception&) {
+				counts[int(Outcome::kFailed)]++;
+				std::fprintf(stderr, "halvorengraphe: %s: out of memory\n", conversion.input.c_str());
+			}
+		}
 	};
 	const unsigned workers = list.AllKnown()
 		? unsigned(std::min<size_t>(request.jobs, std::max<size_t>(1, request.inputs.size())))
 		: request.jobs;
+	// Workers that cannot be started leave their share to the others.
 	std::vector<std::thread> threads;
-	for (unsigned i = 1; i < workers; i++)
-		threads.emplace_back(work);
-	work();
+	threads.reserve(workers);
+	for (unsigned i = 1; i < workers; i++) {
+		try {
+			threads.emplace_back(work, stop_working);
+		} catch (const std::system_error& error) {
+			if (verbosity() != Verbosity::kQuiet)
+				std::fprintf(stderr, "halvorengraphe: %u of %u workers could not be started: %s\n",
+					workers - i, workers, error_text(error.code().value()).c_str());
+			break;
+		}
+	}
+	work(stop_working);
 	for (std::thread& thread : threads)
 		thread.join();
+	work(mustStay);
 	progress.Clear();
 
 	bool failed = counts[int(Outcome::kFailed)] > 0;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <new>
+#include <system_error>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -388,7 +390,16 @@ int main(int argc, char** argv)
 	std::signal(SIGXFSZ, SIG_IGN);
 	std::signal(SIGPIPE, SIG_IGN);
 	install_cleanup_on_signals();
-	int status = run(argc, argv);
+	int status = kSomeFailed;
+	// Caught here, not left to end the program, so that the stack unwinds
+	// and every temporary file on it is removed.
+	try {
+		status = run(argc, argv);
+	} catch (const std::bad_alloc&) {
+		std::fprintf(stderr, "halvorengraphe: out of memory\n");
+	} catch (const std::system_error& error) {
+		std::fprintf(stderr, "halvorengraphe: %s\n", error.what());
+	}
 	if (auto failure = standard_output_failure()) {
 		std::fprintf(stderr, "halvorengraphe: cannot write to standard output: %s\n", failure->c_str());
 		if (status == kAllSucceeded)

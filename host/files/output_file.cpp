@@ -10,6 +10,7 @@
 #include <set>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -155,7 +156,13 @@ void install_cleanup_on_signals()
 {
 	sigset_t set = stop_signals();
 	pthread_sigmask(SIG_BLOCK, &set, nullptr);
-	std::thread(wait_for_stop_signal, set).detach();
+	try {
+		std::thread(wait_for_stop_signal, set).detach();
+	} catch (const std::system_error&) {
+		// No thread to take the signals (ulimit -u): they end the program
+		// as they would any other, and a temporary file may stay.
+		pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+	}
 }
 
 OutputFile::~OutputFile()

@@ -58,7 +58,7 @@ std::optional<std::string> run_stages(const std::vector<Stage>& stages, WatchedS
 		try {
 			threads.emplace_back(run, started);
 		} catch (const std::system_error& error) {
-			failures[started] = "cannot start a thread: " + error_text(error.code().value());
+			failures[started] = std::string(kNoThreadReason) + ": " + error_text(error.code().value());
 			if (started > 0)
 				links[started - 1]->pipe.CloseReading(true);
 			break;

@@ -17,6 +17,9 @@
 // One stage. On failure, the reason a person reads.
 using Stage = std::function<std::optional<std::string>(WatchedStream& in, WatchedStream& out)>;
 
+// The start of the reason of a chain that could not start its threads.
+constexpr const char kNoThreadReason[] = "cannot start a thread";
+
 // Runs the stages and returns the reason of the failure that caused the
 // others: the first failing stage's, unless that stage only failed
 // because a later one had given up on its output.

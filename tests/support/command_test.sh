@@ -13,6 +13,13 @@ skip() { echo "skipped: $*"; exit 77; }
 halvorengraphe() { "$TRANSLATE" "$@"; }
 python() { /usr/bin/python3 "$@"; }
 
+# No temporary file may be left in a folder.
+expect_no_temporaries() {
+	local left
+	left=$(find "$1" -maxdepth 1 -name '.halvorengraphe-*' | head -n 1)
+	[ -z "$left" ] || fail "temporary file left behind: $left"
+}
+
 # Runs a command and checks its exit status.
 expect_status() {
 	local want=$1; shift
