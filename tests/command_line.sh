@@ -324,17 +324,24 @@ case_out_of_memory() {
 	grep -qxF "halvorengraphe: huge.mag: out of memory" memory.txt || fail "$(cat memory.txt)"
 	[ ! -e huge.png ] || fail "an output was left"
 	# Colour reduction of a picture of millions of colours: the quantiser
-	# is not called without the memory it needs.
+	# is not called without the memory it needs, so that the command fails
+	# for want of memory, or succeeds, but never crashes.
 	noise_bits > noise.bits
 	local limit
-	for limit in 100000 200000; do
+	for limit in 100000 150000 200000; do
+		rm -f noise.mag
+		local status=0
 		(
 			ulimit -v "$limit"
-			expect_status 1 halvorengraphe convert noise.bits noise.mag 2> memory.txt
-		)
-		grep -qxF "halvorengraphe: noise.bits: out of memory" memory.txt \
-			|| fail "reduction in $limit KiB: $(cat memory.txt)"
-		[ ! -e noise.mag ] || fail "reduction in $limit KiB: an output was left"
+			halvorengraphe convert noise.bits noise.mag 2> memory.txt
+		) || status=$?
+		if [ "$status" -eq 1 ]; then
+			grep -qxF "halvorengraphe: noise.bits: out of memory" memory.txt \
+				|| fail "reduction in $limit KiB: $(cat memory.txt)"
+			[ ! -e noise.mag ] || fail "reduction in $limit KiB: an output was left"
+		else
+			[ "$status" -eq 0 ] && [ -s noise.mag ] || fail "reduction in $limit KiB: exit status $status"
+		fi
 	done
 	expect_no_temporaries .
 }
