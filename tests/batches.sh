@@ -469,4 +469,38 @@ case_resource_limits() {
 	ROWS
 }
 
+# The inputs of a list are files nobody looked at one by one: anything
+# but a regular file among them is refused, and nothing waits on a FIFO.
+# Named alone, a FIFO is read once its writer comes. A regular file as
+# standard input is read as a file, not held as a pipe's data is.
+case_not_regular_files() {
+	mkdir in
+	cp "$SOURCE_DIR/samples/wheel.mag" in/
+	mkfifo in/x.mag
+	local label command
+	while IFS='|' read -r label command; do
+		rm -rf out
+		local status=0
+		timeout 60 bash -c "$command" "$TRANSLATE" > summary.txt 2> errors.txt || status=$?
+		[ "$status" -eq 1 ] || fail "$label: exit status $status: $(cat errors.txt)"
+		grep -qxF "halvorengraphe: in/x.mag: not a regular file" errors.txt || fail "$label: $(cat errors.txt)"
+		expect_same_pixels out/wheel.png in/wheel.mag
+	done <<-ROWS
+	operands|"\$0" convert -o out in/wheel.mag in/x.mag
+	a list|find in -type f -o -type p | "\$0" convert -o out --files-from -
+	a NUL list|find in ! -type d -print0 | "\$0" convert -o out --null --files-from -
+	ROWS
+
+	cat in/wheel.mag > in/x.mag &
+	timeout 60 "$TRANSLATE" convert -o out in/x.mag > /dev/null
+	wait $!
+	expect_same_pixels out/x.png in/wheel.mag
+
+	halvorengraphe --max-input 1000 convert - from_stdin.png < in/wheel.mag
+	expect_same_pixels from_stdin.png in/wheel.mag
+	expect_status 1 halvorengraphe convert - in/wheel.mag < in/wheel.mag 2> same.txt
+	grep -qxF "halvorengraphe: -: the output in/wheel.mag is the input itself" same.txt \
+		|| fail "standard input as the output: $(cat same.txt)"
+}
+
 "case_$1"

@@ -199,6 +199,8 @@ public:
 		*failure = OutputOf(input, &output);
 		*conversion = {input, output, fRequest.type, fRequest.fit, fRequest.scale, fRequest.sync,
 			fRequest.limits, fRequest.reduction, fRequest.userName, fRequest.comment};
+		// Only an input named alone may be a FIFO or a device.
+		conversion->regularInput = !(fList.AllKnown() && fList.Arguments().size() == 1);
 		if (!*failure)
 			*failure = FailureOf(*conversion, origin);
 		return true;

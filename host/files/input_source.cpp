@@ -31,12 +31,13 @@ std::string size_text(uint64 bytes)
 	return std::to_string(bytes) + " " + units[unit];
 }
 
-std::optional<std::string> InputSource::Open(const std::string& path, uint64 heldLimit)
+std::optional<std::string> InputSource::Open(const std::string& path, uint64 heldLimit,
+	bool regularOnly)
 {
 	if (path == "-")
-		return ReadAll(STDIN_FILENO, heldLimit);
+		return OpenStandardInput(heldLimit);
 
-	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 	if (fd < 0)
 		return error_text(errno);
 	struct stat status;
@@ -49,15 +50,49 @@ std::optional<std::string> InputSource::Open(const std::string& path, uint64 hel
 		::close(fd);
 		return std::string("it is a folder, not an image");
 	}
+	if (!S_ISREG(status.st_mode) && regularOnly) {
+		::close(fd);
+		return std::string("not a regular file");
+	}
+	if (S_ISFIFO(status.st_mode)) {
+		// Named alone: read once a writer comes, as the user asked.
+		::close(fd);
+		fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+		if (fd < 0)
+			return error_text(errno);
+	} else {
+		::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	}
 	if (!S_ISREG(status.st_mode)) {
 		auto failure = ReadAll(fd, heldLimit);
 		::close(fd);
 		return failure;
 	}
+	UseFile(fd, status);
+	return std::nullopt;
+}
+
+void InputSource::UseFile(int fd, const struct stat& status)
+{
 	fStatus = status;
 	fStream = std::make_unique<BBufferIO>(std::make_unique<FileIO>(fd, true));
 	fWatched = std::make_unique<WatchedStream>(fStream.get());
-	return std::nullopt;
+}
+
+// A regular file given as standard input (< file) is read as the file it
+// is, when it stands at its start; anything else is held as it comes.
+std::optional<std::string> InputSource::OpenStandardInput(uint64 heldLimit)
+{
+	struct stat status;
+	if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)
+		&& ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
+		const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+		if (fd < 0)
+			return error_text(errno);
+		UseFile(fd, status);
+		return std::nullopt;
+	}
+	return ReadAll(STDIN_FILENO, heldLimit);
 }
 
 namespace {

@@ -16,8 +16,12 @@
 class InputSource {
 public:
 	// On failure, the reason a person reads. Of an input that cannot seek,
-	// at most heldLimit bytes are held.
-	std::optional<std::string> Open(const std::string& path, uint64 heldLimit);
+	// at most heldLimit bytes are held. With regularOnly (an input of a
+	// list, which nobody chose one by one), anything but a regular file is
+	// refused. Nothing waits at the opening: a FIFO is opened without
+	// blocking, and waits for its writer only when it may be read.
+	std::optional<std::string> Open(const std::string& path, uint64 heldLimit,
+		bool regularOnly = false);
 
 	WatchedStream& Stream() { return *fWatched; }
 	// Device and inode of a file, to recognise it as an output; empty for
@@ -26,6 +30,8 @@ public:
 
 private:
 	std::optional<std::string> ReadAll(int fd, uint64 heldLimit);
+	std::optional<std::string> OpenStandardInput(uint64 heldLimit);
+	void UseFile(int fd, const struct stat& status);
 
 	std::unique_ptr<BPositionIO> fStream;
 	std::unique_ptr<WatchedStream> fWatched;

@@ -383,7 +383,7 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	const ConversionRequest& request, std::optional<PictureFacts>* facts, std::string* notice)
 {
 	InputSource source;
-	if (auto failure = source.Open(request.input, request.limits.heldBytes))
+	if (auto failure = source.Open(request.input, request.limits.heldBytes, request.regularInput))
 		return failure;
 
 	const std::string name = request.output == "-" ? "standard output" : request.output;

@@ -24,6 +24,7 @@ struct ConversionRequest {
 	// input holds; either makes a file of the output's own type written
 	// anew.
 	std::optional<std::string> userName{}, comment{};
+	bool regularInput = false;  // anything but a regular file is refused
 };
 
 // Converts, writing the output only when the whole translation has
