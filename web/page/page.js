@@ -58,6 +58,7 @@ function stem(path) {
 async function addFiles(entries) {
   if (entries.length === 0) return;
   $('workspace').hidden = false;
+  document.body.classList.add('has-files');
   const items = entries.map(({ file, path }) => {
     const item = { id: state.nextId++, name: baseName(path), path, file, bytes: null,
       description: null, thumb: null, mag: null };
@@ -233,12 +234,12 @@ function recordRows(item) {
   const d = item.description;
   const rows = [];
   if (item.kind === 'picture') {
-    rows.push(['Made from', `a picture of ${d.sourceWidth} × ${d.sourceHeight} pixels`]);
+    rows.push(['Made from', `${item.path}, ${d.sourceWidth} × ${d.sourceHeight} pixels`]);
     rows.push(['MAG file', `${d.colours} colours, ${item.mag.length.toLocaleString()} bytes`]);
-    return rows;
+  } else {
+    rows.push(['Format', d.format]);
   }
-  rows.push(['Format', d.format]);
-  rows.push(['Colours', String(d.colours)]);
+  if (item.kind !== 'picture') rows.push(['Colours', String(d.colours)]);
   const stored = `${d.storedWidth} × ${d.storedHeight}`;
   const shown = `${d.width} × ${d.height}`;
   rows.push(['Size', stored === shown ? shown : `${stored}, shown ${shown} (rows doubled)`]);
@@ -250,7 +251,7 @@ function recordRows(item) {
   rows.push(['Machine', machine]);
   rows.push(['User', textOf(d.user)]);
   if (d.format === 'MAG') rows.push(['Comment', textOf(d.comment)]);
-  rows.push(['File', `${item.path} (${item.bytes.length.toLocaleString()} bytes)`]);
+  if (item.kind !== 'picture') rows.push(['File', `${item.path} (${item.bytes.length.toLocaleString()} bytes)`]);
   return rows;
 }
 
@@ -275,7 +276,7 @@ async function show(item) {
     canvas.hidden = true;
     $('failure').hidden = false;
     $('failure').textContent = `${item.name}: ${d.reason}`;
-    $('download-png').disabled = true;
+    $('download-png').hidden = true;
     return;
   }
   $('failure').hidden = true;
@@ -312,7 +313,7 @@ function applyZoom() {
   let scale;
   if (state.zoom === 'fit') {
     const room = Math.max(1, stage.clientWidth - 24);
-    const tall = Math.max(200, Math.min(window.innerHeight * 0.7, 900));
+    const tall = Math.max(200, Math.min(window.innerHeight * 0.75, 1200));
     scale = Math.min(room / canvas.width, tall / canvas.height);
     // Whole multiples keep every pixel the same size when there is room.
     if (scale >= 1) scale = Math.floor(scale);
@@ -435,6 +436,7 @@ function setUp() {
     $('count').textContent = '0';
     $('workspace').hidden = true;
     $('progress').hidden = true;
+    document.body.classList.remove('has-files');
   });
 }
 
