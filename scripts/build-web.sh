@@ -77,9 +77,18 @@ if $need_npm; then
 	npm install --prefix "$tools" --no-audit --no-fund --silent "${npm_packages[@]}"
 fi
 
+# --- code page 932 as this machine's C library converts it, so that the
+# page writes a record's texts as the command does
+table=$tools/code_page_932.inc
+if [ ! -s "$table" ] || [ "$root/web/code_page/make_table.py" -nt "$table" ]; then
+	python3 "$root/web/code_page/make_table.py" > "$table.new"
+	mv "$table.new" "$table"
+fi
+
 # --- the module and the page
 emcmake cmake -S "$root" -B "$wasm_build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
-	-DHG_IMAGEQUANT_SOURCE="$imagequant" -DHG_WEB_SITE="$site" > /dev/null
+	-DHG_IMAGEQUANT_SOURCE="$imagequant" -DHG_WEB_CODE_PAGE_TABLE="$table" \
+	-DHG_WEB_SITE="$site" > /dev/null
 cmake --build "$wasm_build" -j "$jobs"
 mkdir -p "$site/vendor"
 cp "$tools/node_modules/fflate/umd/index.js" "$site/vendor/fflate.js"

@@ -132,7 +132,7 @@ test('a picture becomes the MAG file the command makes of it', async () => {
     { source: path.join(corpus, 'mag', 'pctv_nako.mag'), colours: '256', notice: '' },
     { source: path.join(corpus, 'mag', 'pctv_sasa4.mag'), colours: '256', notice: '' },
     { source: fixture('tall.mag', lines200), read: ['--aspect', 'normal'], colours: '256', notice: '' },
-    { source: path.join(corpus, 'mag', 'lsp_MOYO.mag'), read: ['--user-name', 'やまだ太郎', '--comment', '全角のテスト「謎」'],
+    { source: path.join(corpus, 'mag', 'lsp_MOYO.mag'), read: ['--user-name', 'やまだ〜太郎', '--comment', '①全角のテスト「謎」～'],
       colours: '256', notice: '' },
     { source: path.join(corpus, 'made', 'wizard_256.mag'), colours: '256', notice: '' },
     { source: path.join(corpus, 'made', 'wizard_256.mag'), colours: '16', notice: '256 colours reduced to 16' },
