@@ -172,6 +172,22 @@ UnitValue<K> load_unit(const uint8* p)
 	return value;
 }
 
+// a when taken, else b, without a branch (compilers turn a plain choice
+// into one).
+inline uint64 pick(bool taken, uint64 a, uint64 b)
+{
+#if defined(__x86_64__)
+	asm("test %[taken], %[taken]\n\tcmovnz %[a], %[b]"
+		: [b] "+r"(b)
+		: [a] "r"(a), [taken] "r"(uint64(taken))
+		: "cc");
+	return b;
+#else
+	const uint64 mask = -uint64(taken);
+	return (a & mask) | (b & ~mask);
+#endif
+}
+
 // Brings the flag byte of column j up to date: a set flag A bit says
 // that the next flag B byte changes it.
 inline CodecResult update_flag(UnitCursors& c, uint8* flagRow, uint32 j)
@@ -220,15 +236,14 @@ CodecResult decode_checked_row(UnitCursors& cursors, uint8* flagRow, uint32 colu
 // flag B byte and a literal's two bytes may be read before it is known
 // whether they are used). It gives the same indices as the checked row.
 // A photograph's flags change from unit to unit and would defeat any
-// branch prediction, so each unit's value is chosen from its three
-// candidates by masks: the literal, the unit just written (kept at hand:
-// copies from one unit to the left come in long runs and would otherwise
-// wait on each store) and the unit at the copy position. Flags 0 and 1
-// read the row above instead of a position, so that no load waits on
-// the store before it.
+// branch prediction, so each unit is copied from where its flag says
+// without a branch: its copy position, or for a literal the pixel data
+// (at 256 colours) or their nibbles spread out (at 16). Few instructions
+// a unit count for more here than the wait of a copy from the unit just
+// written.
 template <uint32 K>
 void decode_roomy_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
-	const size_t reach[16], const LiteralTable<K>& literals)
+	const size_t back[16], const LiteralTable<K>& literals)
 {
 	using Unit = UnitValue<K>;
 	const uint8* const flagA = cursors.flagA;
@@ -236,25 +251,39 @@ void decode_roomy_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
 	const uint8* flagB = cursors.flagB;
 	const uint8* data = cursors.data;
 	uint8* unit = cursors.unit;
-	Unit previous = load_unit<K>(unit - K);
-	for (uint32 j = 0; j < columns; j++, flagBit++) {
-		const uint8 changes = (flagA[flagBit >> 3] >> (7 - (flagBit & 7))) & 1;
-		flagRow[j] ^= uint8(*flagB & -changes);
-		flagB += changes;
-		const uint8 flags[2] = {uint8(flagRow[j] >> 4), uint8(flagRow[j] & 0x0F)};
-		for (uint8 flag : flags) {
-			const Unit literal = literals.expand(data);
-			const Unit copied = load_unit<K>(unit - reach[flag]);
-			const Unit takesLiteral = Unit(-int(flag == 0));
-			const Unit takesPrevious = Unit(-int(flag == 1));
-			const Unit value = (literal & takesLiteral) | (previous & takesPrevious)
-				| (copied & Unit(~(takesLiteral | takesPrevious)));
-			std::memcpy(unit, &value, K);
-			previous = value;
-			unit += K;
-			data += 2 * (flag == 0);
+	uint8 expanded[K];
+	auto decode_unit = [&](uint64 flag) {
+		const uint8* literal = data;
+		if constexpr (K == 4) {
+			const Unit value = literals.expand(data);
+			std::memcpy(expanded, &value, K);
+			literal = expanded;
 		}
+		const uint64 source = pick(flag == 0, uint64(reinterpret_cast<uintptr_t>(literal)),
+			uint64(reinterpret_cast<uintptr_t>(unit - back[flag])));
+		std::memcpy(unit, reinterpret_cast<const uint8*>(uintptr_t(source)), K);
+		unit += K;
+		data += 2 * (flag == 0);
+	};
+	// Flag A's bits in turn, the current one at bit 7, a byte at a time.
+	const uint8* nextFlagA = flagA + (flagBit >> 3);
+	uint32 flagABits = uint32(*nextFlagA++) << (flagBit & 7);
+	uint32 flagABitsLeft = 8 - uint32(flagBit & 7);
+	for (uint32 j = 0; j < columns; j++) {
+		if (flagABitsLeft == 0) {
+			flagABits = *nextFlagA++;
+			flagABitsLeft = 8;
+		}
+		const uint8 changes = uint8((flagABits >> 7) & 1);
+		flagABits <<= 1;
+		flagABitsLeft--;
+		const uint8 flagByte = uint8(flagRow[j] ^ (*flagB & -changes));
+		flagRow[j] = flagByte;
+		flagB += changes;
+		decode_unit(flagByte >> 4);
+		decode_unit(flagByte & 0x0F);
 	}
+	flagBit += columns;
 	cursors.flagBit = flagBit;
 	cursors.flagB = flagB;
 	cursors.data = data;
@@ -318,10 +347,6 @@ CodecResult decode_units(uint8* work, const MAGLayout& layout)
 		back[f] = size_t(-(int64(mag_dy[f]) * width + int64(mag_dx[f]) * K));
 		farthest = std::max(farthest, back[f]);
 	}
-	// What a roomy row reads for each flag; see decode_roomy_row.
-	size_t reach[16];
-	std::copy(std::begin(back), std::end(back), reach);
-	reach[0] = reach[1] = width;
 	static const LiteralTable<K> literals;
 
 	const uint32 columns = width / (2 * K);
@@ -337,7 +362,7 @@ CodecResult decode_units(uint8* work, const MAGLayout& layout)
 		if (roomy && steady)
 			decode_steady_row<K>(c, flagRow, columns, back, literals);
 		else if (roomy)
-			decode_roomy_row<K>(c, flagRow, columns, reach, literals);
+			decode_roomy_row<K>(c, flagRow, columns, back, literals);
 		else
 			HG_TRY(decode_checked_row<K>(c, flagRow, columns, plane, back, literals));
 		steady = 8 * size_t(c.flagB - rowFlagB) < columns;
