@@ -66,3 +66,10 @@ JsonFields& JsonFields::Null(const char* name)
 	fBody += "null";
 	return *this;
 }
+
+PageOutcome refusal(const std::string& reason)
+{
+	PageOutcome outcome;
+	outcome.description = JsonFields().Flag("ok", false).Text("reason", reason).Object();
+	return outcome;
+}

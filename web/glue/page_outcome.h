@@ -13,6 +13,9 @@ struct PageOutcome {
 	size_t offset = 0;  // where the useful bytes begin
 };
 
+// The outcome of a request refused, with its reason.
+PageOutcome refusal(const std::string& reason);
+
 // A small writer of the description's fields, in the order given.
 class JsonFields {
 public:

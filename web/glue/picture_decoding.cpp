@@ -9,13 +9,6 @@
 
 namespace {
 
-PageOutcome failure(const std::string& reason)
-{
-	PageOutcome outcome;
-	outcome.description = JsonFields().Flag("ok", false).Text("reason", reason).Object();
-	return outcome;
-}
-
 // Why a file the add-on does not take is refused: the record's reading
 // says, with the decoder's own format code.
 std::string unidentified_reason(status_t status, const uint8* data, size_t size)
@@ -90,23 +83,23 @@ PageOutcome decode_picture(const uint8* data, size_t size, uint64 pixelCeiling)
 	translator_info info{};
 	if (status_t status = Identify(&input, nullptr, nullptr, &info, B_TRANSLATOR_BITMAP);
 		status != B_OK || info.type == B_TRANSLATOR_BITMAP)
-		return failure(unidentified_reason(status, data, size));
+		return refusal(unidentified_reason(status, data, size));
 
 	ImageRecord record;
 	input.Seek(0, SEEK_SET);
 	if (!succeeded(read_image_record(&input, &record)))
-		return failure("the header is malformed");
+		return refusal("the header is malformed");
 
 	// Refused on the record's word, before the translator sees the file;
 	// rows doubled beyond the ceiling are refused by the output.
 	if (uint64(record.Width()) * record.Height() > pixelCeiling)
-		return failure(too_large(record.Width(), record.Height(), pixelCeiling));
+		return refusal(too_large(record.Width(), record.Height(), pixelCeiling));
 
 	input.Seek(0, SEEK_SET);
 	CeilingStream output(pixelCeiling);
 	if (status_t status = Translate(&input, &info, nullptr, B_TRANSLATOR_BITMAP, &output);
 		status != B_OK)
-		return failure(reading_reason(status, input, size, output, pixelCeiling));
+		return refusal(reading_reason(status, input, size, output, pixelCeiling));
 
 	std::vector<uint8>& stream = output.Data().Contents();
 	BitmapGeometry geometry;
@@ -114,7 +107,7 @@ PageOutcome decode_picture(const uint8* data, size_t size, uint64 pixelCeiling)
 		|| !bitmap_geometry(bitmap_header_from_bytes(stream.data()), &geometry)
 		|| geometry.rowBytes != size_t(geometry.width) * 4
 		|| stream.size() - kBitmapHeaderSize < geometry.rowBytes * geometry.height)
-		return failure("the header is malformed");
+		return refusal("the header is malformed");
 
 	JsonFields fields;
 	fields.Flag("ok", true)

@@ -11,13 +11,6 @@
 
 namespace {
 
-PageOutcome failure(const std::string& reason)
-{
-	PageOutcome outcome;
-	outcome.description = JsonFields().Flag("ok", false).Text("reason", reason).Object();
-	return outcome;
-}
-
 // The bitmap stream a reading translator would make of the picture.
 std::vector<uint8> bitmap_stream(const uint8* rgba, uint32 width, uint32 height,
 	const PictureOrigin& origin)
@@ -58,31 +51,31 @@ PageOutcome encode_picture(const uint8* rgba, uint32 width, uint32 height, uint3
 	const PictureOrigin& origin)
 {
 	if (width == 0 || height == 0 || width > 65536 || height > 65536)
-		return failure("the picture's size cannot be written as MAG");
+		return refusal("the picture's size cannot be written as MAG");
 	std::vector<uint8> stream = bitmap_stream(rgba, width, height, origin);
 
 	std::optional<PixelRows> rows = pixel_rows_of_stream(stream);
 	if (!rows)
-		return failure("the header is malformed");
+		return refusal("the header is malformed");
 	ReductionChoice choice;
 	choice.colours = colours;
 	ReductionOutcome reduced;
 	if (status_t status = reduce_colours(*rows, choice, &reduced); status != B_OK)
-		return failure(status == B_NO_MEMORY ? "out of memory" : "its colours cannot be reduced");
+		return refusal(status == B_NO_MEMORY ? "out of memory" : "its colours cannot be reduced");
 
 	if (deliver_write_setting(colours > 16 ? 1 : 0) != B_OK)
-		return failure("the translator offers no settings");
+		return refusal("the translator offers no settings");
 	MemoryIO bitmap(std::move(stream));
 	translator_info info{};
 	if (Identify(&bitmap, nullptr, nullptr, &info, kMAGType) != B_OK)
-		return failure("the header is malformed");
+		return refusal("the header is malformed");
 	bitmap.Seek(0, SEEK_SET);
 	// The writer keeps the record the host hands it.
 	BMessage extension;
 	add_picture_record(origin.record, &extension);
 	MemoryIO file;
 	if (status_t status = Translate(&bitmap, &info, &extension, kMAGType, &file); status != B_OK)
-		return failure(status == B_NO_MEMORY ? "out of memory" : "the picture cannot be written as MAG");
+		return refusal(status == B_NO_MEMORY ? "out of memory" : "the picture cannot be written as MAG");
 
 	PageOutcome outcome;
 	outcome.description = JsonFields()

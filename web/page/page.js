@@ -15,24 +15,42 @@ const state = {
 
 // ---- the worker, one request at a time, answered in order ----
 
-const worker = new Worker('worker.js');
+// A page opened from a file gets no worker in some browsers; it says how
+// to open it instead of failing silently.
+let worker = null;
+try {
+  worker = new Worker('worker.js');
+} catch (error) {
+  // refuseToStart() below tells what to do.
+}
 const waiting = new Map();
 let requestId = 1;
 
-worker.onmessage = (event) => {
-  const reply = event.data;
-  const resolve = waiting.get(reply.id);
-  waiting.delete(reply.id);
-  if (resolve) resolve(reply);
-};
-worker.onerror = (event) => {
-  event.preventDefault();
-  for (const resolve of waiting.values())
-    resolve({ description: { ok: false, reason: 'the decoder stopped: ' + (event.message || 'unknown error') } });
-  waiting.clear();
-};
+function refuseToStart() {
+  document.body.classList.add('stopped');
+  $('drop').querySelector('.drop-title').textContent = 'This browser runs no decoder for a page opened from a file';
+  $('drop').querySelector('.drop-sub').textContent =
+    'Serve this folder instead, for instance with "python3 -m http.server" in it, and open the address it gives.';
+  for (const input of document.querySelectorAll('input[type=file]')) input.disabled = true;
+}
+
+if (worker) {
+  worker.onmessage = (event) => {
+    const reply = event.data;
+    const resolve = waiting.get(reply.id);
+    waiting.delete(reply.id);
+    if (resolve) resolve(reply);
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    for (const resolve of waiting.values())
+      resolve({ description: { ok: false, reason: 'the decoder stopped: ' + (event.message || 'unknown error') } });
+    waiting.clear();
+  };
+}
 
 function ask(request, transfers = []) {
+  if (!worker) return Promise.resolve({ description: { ok: false, reason: 'no decoder in this page' } });
   const id = requestId++;
   return new Promise((resolve) => {
     waiting.set(id, resolve);
@@ -448,7 +466,8 @@ function reopenAll(which) {
 }
 
 setUp();
-ask({ type: 'settings', doubleRows: $('double-rows').checked });
+if (worker) ask({ type: 'settings', doubleRows: $('double-rows').checked });
+else refuseToStart();
 
 // For scripts that drive the page (its tests among them): the same
 // functions its buttons call.

@@ -257,3 +257,15 @@ test('nothing is asked of any other host', async () => {
   assert.ok(session.requests.some((url) => url.endsWith('/halvorengraphe.wasm')), 'the worker\'s module was seen');
   assert.deepEqual(session.problems, []);
 });
+
+test('opened from a file, where Chromium runs no worker, the page says how to open it', async () => {
+  const page = await session.page.browser().newPage();
+  try {
+    await page.goto('file://' + path.join(process.env.HG_WEB_SITE, 'index.html'), { waitUntil: 'load' });
+    await page.waitForFunction(() => document.body.classList.contains('stopped'), { timeout: 10000 });
+    assert.match(await page.$eval('.drop-sub', (e) => e.textContent), /python3 -m http.server/);
+    assert.equal(await page.$eval('#pick-files', (e) => e.disabled), true);
+  } finally {
+    await page.close();
+  }
+});
