@@ -503,4 +503,39 @@ case_not_regular_files() {
 		|| fail "standard input as the output: $(cat same.txt)"
 }
 
+# The report is an output like the others: it replaces no input and no
+# output, by whatever name they are given; and "--" ends the options
+# wherever it stands, so that a file named like an option is a file.
+case_report_and_options_mark() {
+	cp "$SOURCE_DIR/samples/wheel.mag" in.mag
+	cp in.mag victim.mag
+	cp in.mag ./--report=victim.mag
+	local command said
+	while IFS='|' read -r command said; do
+		rm -rf o
+		local status=0
+		# shellcheck disable=SC2086
+		halvorengraphe $command > /dev/null 2> errors.txt || status=$?
+		[ "$status" -eq 1 ] || fail "$command: exit status $status"
+		grep -qxF "halvorengraphe: $said" errors.txt || fail "$command: $(cat errors.txt)"
+		cmp -s in.mag victim.mag || fail "$command: the picture was replaced"
+	done <<-ROWS
+	convert -o o --report victim.mag in.mag victim.mag|the report victim.mag is the input victim.mag
+	convert -o o --report ./victim.mag in.mag victim.mag|the report ./victim.mag is the input victim.mag
+	convert --report victim.mag in.mag victim.mag|the report victim.mag is also the output
+	convert -o . --report in.png in.mag|in.mag: its output ./in.png is the report
+	ROWS
+
+	local words
+	for words in "-o o -- in.mag --report=victim.mag" "-o o in.mag -- --report=victim.mag"; do
+		rm -rf o
+		# shellcheck disable=SC2086
+		halvorengraphe convert $words > /dev/null
+		cmp -s in.mag victim.mag || fail "convert $words: the picture was replaced"
+		expect_same_pixels o/--report=victim.png in.mag
+	done
+	halvorengraphe thumbnail in.mag -- --thumbnail.png
+	[ -s ./--thumbnail.png ] || fail "thumbnail after --"
+}
+
 "case_$1"

@@ -166,6 +166,11 @@ std::optional<std::string> kept_folders(const std::string& input)
 	return folders;
 }
 
+bool same_file(const struct stat& a, const struct stat& b)
+{
+	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Hands out the inputs of a batch with their outputs, one at a time to
 // whichever worker asks; an input whose output would overwrite another
 // input's output, or another input, comes with its failure.
@@ -205,6 +210,9 @@ public:
 			*failure = FailureOf(*conversion, origin);
 		return true;
 	}
+
+	// The report's file, which no input may be nor any output replace.
+	void KeepFromReport(const struct stat& report) { fReport = report; }
 
 	// A conversion that could not run here, for another worker to take.
 	void HandBack(const ConversionRequest& conversion)
@@ -264,7 +272,11 @@ private:
 		if (auto first = fClaims.Claim(conversion.output, origin))
 			return "its output " + conversion.output + " is also that of " + fList.Origin(*first);
 		struct stat status;
+		if (fReport && ::stat(conversion.input.c_str(), &status) == 0 && same_file(status, *fReport))
+			return std::string("it is the report");
 		if (::stat(conversion.output.c_str(), &status) == 0) {
+			if (fReport && same_file(status, *fReport))
+				return "its output " + conversion.output + " is the report";
 			auto other = fClaims.InputOf(status);
 			if (other && *other == origin)
 				return "its output " + conversion.output + " would be the input itself";
@@ -292,8 +304,34 @@ private:
 	OutputClaims fClaims;
 	std::string fMadeFolders;
 	std::vector<ConversionRequest> fHandedBack;
+	std::optional<struct stat> fReport;
 	std::mutex fLock;
 };
+
+// The report is an output like the others: it may be no input, nor the
+// output of one, whatever the names by which they are given. Checked
+// before the report is opened, which would empty the file; output is
+// empty for a batch, whose outputs are checked one by one.
+std::optional<std::string> report_conflict(const std::string& report,
+	const std::vector<std::string>& inputs, const std::string& output)
+{
+	if (report == "-")
+		return output == "-" ? std::optional<std::string>("the report and the output are both "
+			"standard output") : std::nullopt;
+	if (!output.empty() && report == output)
+		return "the report " + report + " is also the output";
+	struct stat reportStatus, status;
+	if (::stat(report.c_str(), &reportStatus) != 0)
+		return std::nullopt;
+	for (const std::string& input : inputs) {
+		if (input != "-" && ::stat(input.c_str(), &status) == 0 && same_file(status, reportStatus))
+			return "the report " + report + " is the input " + input;
+	}
+	if (!output.empty() && output != "-" && ::stat(output.c_str(), &status) == 0
+		&& same_file(status, reportStatus))
+		return "the report " + report + " is also the output";
+	return std::nullopt;
+}
 
 }  // namespace
 
@@ -302,6 +340,10 @@ int convert_one(const TranslatorRoster& roster, const ConversionRequest& request
 {
 	BatchReport report;
 	if (!options.reportFile.empty()) {
+		if (auto conflict = report_conflict(options.reportFile, {request.input}, request.output)) {
+			std::fprintf(stderr, "halvorengraphe: %s\n", conflict->c_str());
+			return kSomeFailed;
+		}
 		if (auto failure = report.Open(options.reportFile, options.reportAppend)) {
 			report_failure(options.reportFile, *failure);
 			return kSomeFailed;
@@ -332,6 +374,10 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 	}
 	BatchReport report;
 	if (!request.options.reportFile.empty()) {
+		if (auto conflict = report_conflict(request.options.reportFile, request.inputs, "")) {
+			std::fprintf(stderr, "halvorengraphe: %s\n", conflict->c_str());
+			return kSomeFailed;
+		}
 		if (auto failure = report.Open(request.options.reportFile, request.options.reportAppend)) {
 			std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
 			return kSomeFailed;
@@ -339,6 +385,10 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 	}
 
 	BatchInputs inputs(request, list);
+	struct stat reportStatus;
+	if (request.options.reportFile != "-" && !request.options.reportFile.empty()
+		&& ::stat(request.options.reportFile.c_str(), &reportStatus) == 0)
+		inputs.KeepFromReport(reportStatus);
 	Progress progress(list.AllKnown() ? std::optional<size_t>(request.inputs.size()) : std::nullopt,
 		verbosity() != Verbosity::kQuiet);
 	Reporting reporting{progress, report};

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <algorithm>
 #include <csignal>
 #include <new>
 #include <system_error>
@@ -234,6 +235,26 @@ void add_limit_options(CLI::App* app, Arguments& arguments,
 		->type_name("SIZE")->transform(byte_size());
 }
 
+// The words of the command line with the first "--" taken out and every
+// word after it that begins with "-" (but "-" itself, standard input or
+// output) made a path that does not: "--report=x.mag" becomes
+// "./--report=x.mag", the same file. So "--" ends the options wherever
+// it stands, after operands too, where the parser alone would take the
+// words after it as options again.
+std::vector<std::string> operands_after_the_mark(int argc, char** argv)
+{
+	std::vector<std::string> words(argv, argv + argc);
+	auto mark = std::find(words.begin() + (words.empty() ? 0 : 1), words.end(), "--");
+	if (mark == words.end())
+		return words;
+	for (auto word = mark + 1; word != words.end(); ++word) {
+		if (word->size() > 1 && (*word)[0] == '-')
+			*word = "./" + *word;
+	}
+	words.erase(mark);
+	return words;
+}
+
 int run(int argc, char** argv)
 {
 
@@ -333,8 +354,12 @@ int run(int argc, char** argv)
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
 	list->footer(kFooter);
 
+	std::vector<std::string> words = operands_after_the_mark(argc, argv);
+	std::vector<char*> pointers;
+	for (std::string& word : words)
+		pointers.push_back(word.data());
 	try {
-		app.parse(argc, argv);
+		app.parse(int(pointers.size()), pointers.data());
 	} catch (const CLI::ParseError& error) {
 		// Help and version go out through standard output's own buffer, so
 		// that a failure to write them is seen with its reason at the end.
