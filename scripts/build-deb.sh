@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from this tree into build/deb/ (installing
-# what building them needs first), and checks them with lintian, which
-# must find no error:
+# what building them needs first, with scripts/setup.sh), and checks them
+# with lintian, which must find no error:
 #     scripts/build-deb.sh
 #     sudo apt install ./build/deb/*.deb
 # The sources are copied into build/deb/source first, so that the packages
@@ -13,18 +13,9 @@ jobs=${JOBS:-$(nproc)}
 out=$root/build/deb
 source=$out/source
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-wait_for_apt=(-o DPkg::Lock::Timeout=900)
-packaging=(dpkg-dev debhelper lintian)
-if ! dpkg-query -W "${packaging[@]}" > /dev/null 2>&1 \
-	|| ! (cd "$root" && dpkg-checkbuilddeps > /dev/null 2>&1); then
-	echo "build-deb: installing what building the packages needs"
-	export DEBIAN_FRONTEND=noninteractive
-	$sudo apt-get "${wait_for_apt[@]}" update -qq
-	$sudo apt-get "${wait_for_apt[@]}" install -y -qq --no-install-recommends "${packaging[@]}" > /dev/null
-	$sudo apt-get "${wait_for_apt[@]}" build-dep -y -qq --no-install-recommends "$root" > /dev/null
-fi
+"$root/scripts/setup.sh" --package
+(cd "$root" && dpkg-checkbuilddeps) \
+	|| { echo "build-deb: scripts/setup.sh lacks a build dependency of debian/control" >&2; exit 1; }
 
 rm -rf "$out"
 mkdir -p "$source"

@@ -5,6 +5,8 @@
 #   setup.sh          what building and running the programs need
 #   setup.sh --test   that and what the tests, sanitizer builds and
 #                     benchmarks need besides
+#   setup.sh --package  what building and running need, and the tools
+#                     that build and check the Debian packages
 set -euo pipefail
 
 build_packages=(
@@ -24,12 +26,16 @@ test_packages=(
 	tumbler dbus libglib2.0-bin python3-gi python3-pyqt5 python3-pyqt6 eog
 	xdg-desktop-portal mmdebstrap
 )
+# scripts/build-deb.sh; the test step that installs the packages into a
+# fresh Debian root needs them too.
+package_packages=(dpkg-dev debhelper lintian)
 
 packages=("${build_packages[@]}")
 case ${1:-} in
 	"") ;;
-	--test) packages+=("${test_packages[@]}") ;;
-	*) echo "usage: setup.sh [--test]" >&2; exit 2 ;;
+	--test) packages+=("${test_packages[@]}" "${package_packages[@]}") ;;
+	--package) packages+=("${package_packages[@]}") ;;
+	*) echo "usage: setup.sh [--test|--package]" >&2; exit 2 ;;
 esac
 
 # One query for every package: the ones not installed are listed.
@@ -42,7 +48,20 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 # Another apt or dpkg at work (an unattended upgrade, a second setup) is
-# waited for rather than failed on.
-wait_for_apt=(-o DPkg::Lock::Timeout=900)
-$sudo apt-get "${wait_for_apt[@]}" update -qq
-$sudo apt-get "${wait_for_apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# waited for rather than failed on, for up to a quarter of an hour. apt
+# waits for dpkg's lock when told to, but takes the package lists' lock
+# without waiting, so the update is tried again while that one is held.
+wait_seconds=900
+for (( waited = 0; ; waited += 5 )); do
+	status=0
+	output=$($sudo apt-get update -qq 2>&1) || status=$?
+	[ "$status" -eq 0 ] && break
+	if [[ $output != *"Could not get lock"* ]] || [ "$waited" -ge "$wait_seconds" ]; then
+		echo "$output" >&2
+		exit "$status"
+	fi
+	[ "$waited" -eq 0 ] && echo "setup: waiting for another apt to finish"
+	sleep 5
+done
+$sudo apt-get -o DPkg::Lock::Timeout="$wait_seconds" install -y -qq --no-install-recommends \
+	"${missing[@]}" >/dev/null

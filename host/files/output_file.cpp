@@ -95,8 +95,10 @@ mode_t mode_for(const std::string& destination, std::optional<struct stat>* repl
 // own, and otherwise the new file is the caller's, as any file he writes.
 void keep_owner(int fd, const struct stat& replaced)
 {
-	if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
-		(void)::fchown(fd, uid_t(-1), replaced.st_gid);
+	if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0
+		&& ::fchown(fd, uid_t(-1), replaced.st_gid) != 0) {
+		// Neither could be given: the new file is the caller's.
+	}
 }
 
 // Flushes what fsync can flush; pipes, terminals and the like have

@@ -20,10 +20,12 @@ read)
 		grep -q "libpixbufloader-$format.so" "$loaders_cache" || fail "gdk-pixbuf's cache has no $format loader"
 	done
 	# Each picture beside the bitmap stream the installed command makes of
-	# it; then gdk-pixbuf, Qt 5 and Qt 6 read every one by content.
+	# it and what it tells of its record; then gdk-pixbuf, Qt 5 and Qt 6
+	# read every one by content.
 	for picture in "$folder"/pictures/*; do
-		[[ $picture == *.bits ]] && continue
+		[[ $(basename "$picture") == *.* ]] && continue
 		halvorengraphe convert -q "$picture" "$picture.bits" \
+			&& halvorengraphe identify --json "$picture" > "$picture.json" \
 			|| fail "the installed command does not read $(basename "$picture")"
 	done
 	python3 "$folder/read_through_toolkit.py" gdk-pixbuf "$folder/pictures"
