@@ -54,6 +54,14 @@ async function chunkText(type, data) {
   return { keyword, text };
 }
 
+// The size a PNG file's header claims, read before anything is decoded;
+// null for a file that is not PNG.
+function pngSize(bytes) {
+  if (bytes.length < 24 || !isPNG(bytes)) return null;
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  return { width: view.getUint32(16), height: view.getUint32(20) };
+}
+
 async function pngRecord(bytes) {
   const record = { author: '', comment: '', left: 0, top: 0, pixelWidth: 1, pixelHeight: 1 };
   if (!isPNG(bytes)) return record;

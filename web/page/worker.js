@@ -94,7 +94,15 @@ async function thumbnail(image) {
 
 // A picture of another format, decoded by the browser as it is stored:
 // no colour management, no premultiplied alpha.
+function tooLarge(width, height) {
+  return `too large: ${width} x ${height} pixels, more than the limit of ${PIXEL_CEILING}`;
+}
+
 async function browserPicture(bytes) {
+  // A PNG file's header is believed before its pixels are decoded.
+  const claimed = pngSize(bytes);
+  if (claimed && claimed.width * claimed.height > PIXEL_CEILING)
+    return { reason: tooLarge(claimed.width, claimed.height) };
   let bitmap;
   try {
     bitmap = await createImageBitmap(new Blob([bytes]), {
@@ -105,7 +113,7 @@ async function browserPicture(bytes) {
   const { width, height } = bitmap;
   if (width * height > PIXEL_CEILING) {
     bitmap.close();
-    return { reason: `too large: ${width} x ${height} pixels, more than the limit of ${PIXEL_CEILING}` };
+    return { reason: tooLarge(width, height) };
   }
   const canvas = new OffscreenCanvas(width, height);
   const context = canvas.getContext('2d', { willReadFrequently: true });

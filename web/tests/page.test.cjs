@@ -69,6 +69,19 @@ function fixture(name, bytes) {
   return file;
 }
 
+// The signature and header of a PNG file that claims 65535 x 65535 pixels
+// and holds none.
+function hugePNG() {
+  const header = Buffer.alloc(8 + 25);
+  Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(header);
+  header.writeUInt32BE(13, 8);
+  header.write('IHDR', 12, 'latin1');
+  header.writeUInt32BE(65535, 16);
+  header.writeUInt32BE(65535, 20);
+  header.set([8, 2, 0, 0, 0], 24);
+  return header;
+}
+
 // A MAG file's header follows its comment, which ends with the first 0x1A
 // after the signature and the machine fields.
 function magHeaderAt(bytes) {
@@ -175,7 +188,8 @@ test('damaged, foreign and huge files say why, and the rest still show', async (
     ['4-foreign.mag', Buffer.from('MAKI03  '.padEnd(64, '.')), /^not a MAKI or MAG file$/],
     ['4-short.mki', Buffer.from('MAKI01A short'), /^the input ends within its first 32 bytes$/],
     ['5-text.txt', Buffer.from('hello'), /^not a MAKI or MAG file, nor a picture this browser reads$/],
-    ['6-good.mag', good, null],
+    ['6-huge.png', hugePNG(), /^too large: 65535 x 65535 pixels, more than the limit of 16777216$/],
+    ['7-good.mag', good, null],
   ];
   await pick(page, cases.map(([name, bytes]) => fixture(name, bytes)));
   const items = await settled(page, cases.length);
@@ -226,6 +240,25 @@ test('200 files at once are all listed, with progress', async () => {
   await page.waitForFunction(() => document.getElementById('progress-count').textContent === '200 of 200');
   assert.equal(await page.$$eval('#list .entry', (entries) => entries.length), 200);
   assert.equal(await page.$eval('#progress-bar', (e) => e.value === e.max && e.max === 200), true);
+});
+
+test('a folder picked whole keeps its files apart by their folders, in the list and in the ZIP', async () => {
+  const { page } = session;
+  const disks = path.join(work, 'disks');
+  const titles = [['A', 'pctv_nako'], ['B/sub', 'lsp_title']];
+  for (const [folder, name] of titles) {
+    fs.mkdirSync(path.join(disks, folder), { recursive: true });
+    fs.copyFileSync(path.join(corpus, 'mag', `${name}.mag`), path.join(disks, folder, 'TITLE.MAG'));
+  }
+  const input = await page.$('#pick-folder');
+  await input.uploadFile(disks);
+  const items = await settled(page, titles.length);
+  assert.deepEqual(items.map((item) => item.path), titles.map(([folder]) => `disks/${folder}/TITLE.MAG`));
+  const zip = await session.download(() => page.click('#download-all'));
+  const folder = path.join(work, 'folders');
+  unzip(zip, folder);
+  for (const [sub, name] of titles)
+    samePicture(pngRGB(path.join(folder, 'disks', sub, 'TITLE.png')), expectedRGB(path.join(corpus, 'expected', `${name}.bits`)), sub);
 });
 
 test('dropped files are read as picked ones are', async () => {
