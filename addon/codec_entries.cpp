@@ -29,6 +29,7 @@ void tell_record(const ImageRecord& record, const ReadChoices& choices, BMessage
 	PictureRecord picture;
 	picture.author = record_field_text(record.userName);
 	picture.comment = record_field_text(record.comment);
+	picture.machine = record_field_text(record.machineName);
 	if (record.has200LineFlag && !doubling_decision(choices, true))
 		picture.pixelHeight = 2;
 	add_picture_record(picture, ioExtension);
@@ -79,8 +80,9 @@ status_t WriteMAKI(BPositionIO* in, BPositionIO* out, BMessage* ioExtension)
 	choices.colourLimit = wmode.load(std::memory_order_relaxed) == 0 ? 16 : 256;
 	try {
 		const PictureRecord picture = picture_record_from_message(ioExtension);
-		const MAGRecord record = mag_record_from_utf8(picture.author, picture.comment,
+		MAGRecord record = mag_record_from_utf8(picture.author, picture.comment,
 			picture.pixelHeight == 2 * picture.pixelWidth);
+		record.machineName = mag_machine_name(picture.machine);
 		const std::optional<IndexedColours> indexed = colour_table_of(ioExtension);
 		return status_of(write_mag(in, out, choices, WorkBufferSlot{&rb, work_buffer_limit()},
 			record, indexed ? &*indexed : nullptr));

@@ -236,7 +236,9 @@ namespace {
 std::string prologue_of(const MAGRecord& record)
 {
 	std::string prologue(kMAGSignature, kSignatureSize);
-	prologue.append(kMachineName, kMAGMachineNameSize);
+	std::string machine = record.machineName.value_or(kMachineName).substr(0, kMAGMachineNameSize);
+	machine.resize(kMAGMachineNameSize, ' ');
+	prologue += machine;
 	std::string user = record.userName.value_or(kUserName).substr(0, kMAGUserNameSize);
 	user.resize(kMAGUserNameSize, ' ');
 	prologue += user;

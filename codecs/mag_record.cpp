@@ -3,6 +3,17 @@
 #include "mag_format.h"
 #include "shift_jis_text.h"
 
+std::optional<std::string> mag_machine_name(std::string_view name)
+{
+	if (name.empty() || name.size() > kMAGMachineNameSize)
+		return std::nullopt;
+	for (char c : name) {
+		if (c < 0x20 || c > 0x7E)
+			return std::nullopt;
+	}
+	return std::string(name);
+}
+
 MAGRecord mag_record_from_utf8(std::string_view userName, std::string_view comment, bool lines200,
 	MAGRecordLosses* losses)
 {

@@ -11,6 +11,9 @@
 struct MAGRecord {
 	// Shift-JIS of at most 19 bytes, padded with blanks.
 	std::optional<std::string> userName;
+	// 4 ASCII characters or fewer, padded with blanks; the writer's own
+	// when absent.
+	std::optional<std::string> machineName;
 	std::string comment;   // Shift-JIS without a byte 0x1A
 	bool lines200 = false; // made for a 200-line screen: pixels twice as tall as wide
 };
@@ -20,6 +23,12 @@ struct MAGRecordLosses {
 	bool replaced = false;     // characters Shift-JIS lacks became '?'
 	bool userNameCut = false;  // the user name was longer than its 19 bytes
 };
+
+// A machine's name as a MAG file holds it: one of at most 4 printable
+// ASCII characters, as MAKI and MAG files name their machines; nothing
+// for any other (such as a camera's model), which names no machine of
+// that kind.
+std::optional<std::string> mag_machine_name(std::string_view name);
 
 // The record of a file from UTF-8 texts (an empty one is not recorded);
 // the user name is cut to its field, at a character's end.

@@ -126,6 +126,7 @@ case_identify_verbose() {
 	circles.png
 	  format:       PNG image, 4-bit indexed, image/png
 	  200 lines:    yes (pixels twice as tall as wide)
+	  machine:      HLVG
 	  user name:    Halvorengraphe
 	  comment:      Circles for a 200-line screen
 	  decoded:      640x200
@@ -233,7 +234,7 @@ case_png_record() {
 		mag, png = (json.loads(line) for line in sys.argv[1:])
 		# Square pixels get no pHYs chunk, so the PNG does not record them.
 		mag["lines_200"] = mag["lines_200"] or None
-		fields = ("user_name", "comment", "lines_200", "position", "decoded")
+		fields = ("machine_name", "user_name", "comment", "lines_200", "position", "decoded")
 		differing = [(f, mag[f], png[f]) for f in fields if mag[f] != png[f]]
 		sys.exit("differ: %r" % differing if differing else None)
 		PY
@@ -263,10 +264,14 @@ case_png_record() {
 	expect_fields "$(cat cut.json)" "o['user_name'] == 'a' and o['reason'] == 'the file ends early'"
 }
 
-# record_of FILE: the user name, comment and 200-line flag a file tells.
+# record_of FILE [FIELD...]: the user name, comment and 200-line flag a
+# file tells, or the fields named.
 record_of() {
+	local fields=("${@:2}")
+	[ ${#fields[@]} -gt 0 ] || fields=(user_name comment lines_200)
 	halvorengraphe --aspect normal identify --json "$1" | python -c \
-		"import json, sys; o = json.load(sys.stdin); print(repr((o['user_name'], o['comment'], o['lines_200'])))"
+		"import json, sys; o = json.load(sys.stdin); print(repr(tuple(o[f] for f in sys.argv[1:])))" \
+		"${fields[@]}"
 }
 
 case_mag_round_trip() {
@@ -281,6 +286,8 @@ case_mag_round_trip() {
 		[ ! -s notice.txt ] || fail "$source: $(cat notice.txt)"
 		[ "$(record_of back.mag)" = "$(record_of "$source")" ] \
 			|| fail "$source: $(record_of "$source") came back as $(record_of back.mag)"
+		[ "$(record_of back.mag machine_name)" = "$(record_of "$source" machine_name)" ] \
+			|| fail "$source: machine $(record_of "$source" machine_name) came back as $(record_of back.mag machine_name)"
 		expect_same_pixels "$source" back.mag
 	done
 
@@ -306,6 +313,16 @@ case_mag_round_trip() {
 		[ "$(record_of other.mag)" = "$want" ] || fail "${parts[*]}: $(record_of other.mag)"
 		[ "$(cat notice.txt)" = "$([ "$said" = - ] || echo "halvorengraphe: other.png: $said")" ] \
 			|| fail "${parts[*]}: said $(cat notice.txt)"
+	done
+	# A PNG's Source names the machine when it names one as MAG files do,
+	# in 4 characters or fewer; a camera's model is no such machine.
+	local source machine
+	for row in "98sa|98sa" "X68k|X68k" "Canon EOS 5D|BeOS" "PC\u00e9|BeOS"; do
+		IFS='|' read -r source machine <<< "$row"
+		pil_png other.png "info.add_itxt('Source', '$source')"
+		halvorengraphe convert other.png other.mag
+		[ "$(record_of other.mag machine_name)" = "('$machine',)" ] \
+			|| fail "Source $source: $(record_of other.mag machine_name)"
 	done
 	# A picture with no record is written as before: as from a bitmap
 	# stream, which has none.

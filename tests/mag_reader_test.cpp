@@ -406,6 +406,7 @@ TEST(MAGReader, TellsTheRecordToAHostThatAsks)
 	tall.lines200 = true;
 	MAGOptions bare;
 	bare.userName = "";
+	bare.machineName = "";
 	const std::vector<uint8> damaged = [&] {
 		std::vector<uint8> file = encode_mag(image, plain);
 		file.resize(file.size() - 2);
@@ -417,8 +418,10 @@ TEST(MAGReader, TellsTheRecordToAHostThatAsks)
 		int8 readMode;
 		PictureRecord told;
 	};
-	auto record = [](const char* author, const char* comment, uint32 pixelHeight) {
+	auto record = [](const char* author, const char* comment, uint32 pixelHeight,
+					  const char* machine = "TEST") {
 		PictureRecord r;
+		r.machine = machine;
 		r.author = author;
 		r.comment = comment;
 		r.pixelHeight = pixelHeight;
@@ -436,7 +439,7 @@ TEST(MAGReader, TellsTheRecordToAHostThatAsks)
 		{"as far as a damaged file was read", damaged, 1,
 			record("\xE8\xAC\x8E", "mps.exe $Revision: 0.19 $", 1)},
 		{"a MAKI file's user name", encode_maki(patterned_index_image(32, 4, 16, 3)), 1,
-			record("file by the suite", "", 1)},
+			record("file by the suite", "", 1, "test")},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -447,6 +450,7 @@ TEST(MAGReader, TellsTheRecordToAHostThatAsks)
 		BMessage message;
 		Translate(&in, &info, &message, B_TRANSLATOR_BITMAP, &out);
 		const PictureRecord told = picture_record_from_message(&message);
+		EXPECT_EQ(told.machine, c.told.machine);
 		EXPECT_EQ(told.author, c.told.author);
 		EXPECT_EQ(told.comment, c.told.comment);
 		EXPECT_EQ(told.pixelHeight, c.told.pixelHeight);

@@ -430,30 +430,32 @@ TEST(MAGWriter, RecordFromTheHostInThePrologue)
 	struct Case {
 		const char* name;
 		PictureRecord record;
-		std::string userName, comment;  // the prologue's fields as written
+		std::string machineName, userName, comment;  // the prologue's fields as written
 		bool lines200;
 	};
 	auto tall = [] { PictureRecord r; r.pixelHeight = 2; return r; };
-	auto texts = [](const char* author, const char* comment) {
+	auto texts = [](const char* author, const char* comment, const char* machine = "") {
 		PictureRecord r;
 		r.author = author;
 		r.comment = comment;
+		r.machine = machine;
 		return r;
 	};
 	const Case cases[] = {
-		{"none", PictureRecord{}, "Halvorengraphe v002", "", false},
-		{"ASCII", texts("yjin", "mps.exe $Revision: 0.19 $"), "yjin" + std::string(15, ' '),
+		{"none", PictureRecord{}, "BeOS", "Halvorengraphe v002", "", false},
+		{"ASCII", texts("yjin", "mps.exe $Revision: 0.19 $", "MPS"), "MPS ", "yjin" + std::string(15, ' '),
 			"mps.exe $Revision: 0.19 $", false},
 		// 謎 and ① in Shift-JIS (the second of the PC-98's extra rows).
-		{"Shift-JIS", texts("\xE8\xAC\x8E", "\xE2\x91\xA0"), "\x93\xE4" + std::string(17, ' '),
+		{"Shift-JIS", texts("\xE8\xAC\x8E", "\xE2\x91\xA0", "98sa"), "98sa", "\x93\xE4" + std::string(17, ' '),
 			"\x87\x40", false},
 		{"characters Shift-JIS lacks, and the comment's end",
-			texts("caf\xC3\xA9", "a\x1A\xF0\x9F\x98\x80\xFF"), "caf?" + std::string(15, ' '),
+			texts("caf\xC3\xA9", "a\x1A\xF0\x9F\x98\x80\xFF", "Canon EOS"), "BeOS",
+			"caf?" + std::string(15, ' '),
 			"a???", false},
 		// A two-byte character that would end past the field is left out.
-		{"user name longer than its field", texts("abcdefghijklmnopqr\xE8\xAC\x8E", ""),
+		{"user name longer than its field", texts("abcdefghijklmnopqr\xE8\xAC\x8E", ""), "BeOS",
 			"abcdefghijklmnopqr ", "", false},
-		{"pixels twice as tall as wide", tall(), "Halvorengraphe v002", "", true},
+		{"pixels twice as tall as wide", tall(), "BeOS", "Halvorengraphe v002", "", true},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -464,8 +466,8 @@ TEST(MAGWriter, RecordFromTheHostInThePrologue)
 		info.type = B_TRANSLATOR_BITMAP;
 		ASSERT_EQ(Translate(&in, &info, &message, four_cc("MAG "), &out), B_OK);
 		const Bytes file = out.Contents();
-		const std::string prologue = std::string(kMAGSignature) + "BeOS" + c.userName + c.comment
-			+ "\x1A";
+		const std::string prologue = std::string(kMAGSignature) + c.machineName + c.userName
+			+ c.comment + "\x1A";
 		ASSERT_GT(file.size(), prologue.size());
 		EXPECT_EQ(std::string(file.begin(), file.begin() + std::ptrdiff_t(prologue.size())), prologue);
 		Bytes body(file.begin() + std::ptrdiff_t(prologue.size()), file.end());

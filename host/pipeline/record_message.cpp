@@ -26,6 +26,7 @@ BMessage record_message(const ImageRecord& record, const TranslatorBitmap& bitma
 	PictureRecord picture;
 	picture.author = record_field_text(record.userName);
 	picture.comment = record_field_text(record.comment);
+	picture.machine = record_field_text(record.machineName);
 	if (record.has200LineFlag && !rows_doubled(record, bitmap))
 		picture.pixelHeight = 2;
 	BMessage message;

@@ -94,7 +94,8 @@ std::string description_json(const FileDescription& d)
 		{"position", position},
 		{"lines_200", r ? json(r->has200LineFlag) : or_null(twice_as_tall(told), true)},
 		{"machine_code", or_null(r && r->machineCode, r && r->machineCode ? *r->machineCode : 0)},
-		{"machine_name", or_null(r, r ? record_field_text(r->machineName) : "")},
+		{"machine_name", r ? json(record_field_text(r->machineName))
+			: or_null(!told.machine.empty(), told.machine)},
 		{"user_name",
 			r ? json(record_field_text(r->userName)) : or_null(!told.author.empty(), told.author)},
 		{"comment", r ? or_null(r->variant == ImageVariant::kMAG, record_field_text(r->comment))
@@ -139,6 +140,8 @@ std::string description_text(const FileDescription& d)
 	} else if (d.told) {
 		if (twice_as_tall(*d.told))
 			line("200 lines:", kTallPixels);
+		if (!d.told->machine.empty())
+			line("machine:", d.told->machine);
 		if (!d.told->author.empty())
 			line("user name:", d.told->author);
 		if (!d.told->comment.empty())

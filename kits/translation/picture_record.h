@@ -15,6 +15,9 @@ constexpr char kRecordAuthorField[] = "record:author";
 // Free text about the picture, often the program that saved it, UTF-8
 // (string).
 constexpr char kRecordCommentField[] = "record:comment";
+// The machine or system the picture's file was made on, such as "98sa",
+// UTF-8 (string).
+constexpr char kRecordMachineField[] = "record:machine";
 // The shape of one pixel when it is not square, as width and height
 // (int32 each): 1 and 2 for a picture made for a 200-line screen shown
 // without doubling its rows.
@@ -25,6 +28,7 @@ constexpr char kRecordPixelHeightField[] = "record:pixel_height";
 struct PictureRecord {
 	std::string author;
 	std::string comment;
+	std::string machine;
 	uint32 pixelWidth = 1, pixelHeight = 1;
 
 	bool SquarePixels() const { return pixelWidth == pixelHeight; }

@@ -33,6 +33,7 @@ void set_record_chunks(png_structp png, png_infop info, const BRect& bounds,
 	std::vector<png_text> texts;
 	add_text(&texts, "Author", record.author);
 	add_text(&texts, "Comment", record.comment);
+	add_text(&texts, "Source", record.machine);
 	if (!texts.empty())
 		png_set_text(png, info, texts.data(), int(texts.size()));
 
@@ -73,6 +74,8 @@ void keep_record_text(const PNGText& text, PictureRecord* record)
 		field = &record->author;
 	else if (strcasecmp(keyword, "Comment") == 0)
 		field = &record->comment;
+	else if (strcasecmp(keyword, "Source") == 0)
+		field = &record->machine;
 	if (field != nullptr && field->empty())
 		*field = text.text;
 }

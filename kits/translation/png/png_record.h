@@ -1,6 +1,7 @@
-// The chunks in which a PNG keeps a picture's record: its author and
-// comment as text (written as UTF-8 iTXt "Author" and "Comment", read
-// from any text chunk), its position as an offset in pixels (oFFs) and
+// The chunks in which a PNG keeps a picture's record: its author,
+// comment and machine as text (written as UTF-8 iTXt "Author", "Comment"
+// and "Source", the device that made the picture; read from any text
+// chunk), its position as an offset in pixels (oFFs) and
 // the shape of its pixels (pHYs, in no particular unit when written, in
 // any when read).
 #pragma once
