@@ -1159,4 +1159,34 @@ case_links_and_owners() {
 	ROWS
 }
 
+# Text from files and file names reaches the terminal with its control
+# characters escaped: a comment or a name that would clear the screen and
+# retitle the window is shown as \x1B... in identify's lines, in -v and
+# in the messages; JSON escapes them its own way.
+case_terminal_escapes() {
+	local sample=$SOURCE_DIR/samples/floor.mag
+	local trap=$'\e[2J\e]0;owned\a'
+	{ head -c 31 "$sample"; printf '%s' "$trap"; tail -c +32 "$sample"; } > "comment.mag"
+	cp "$sample" "name$trap.mag"
+	printf 'not a picture' > "broken$trap.mag"
+	local command
+	while read -r command; do
+		local status=0
+		eval "halvorengraphe $command" > said.txt 2>&1 || status=$?
+		[ "$status" -le 1 ] || fail "$command: exit status $status"
+		! grep -q $'[\e\a]' said.txt || fail "$command: a control character reached the terminal"
+		grep -qF '\x1B[2J\x1B]0;owned\x07' said.txt || fail "$command: $(cat -v said.txt)"
+	done <<-'COMMANDS'
+	identify -v comment.mag
+	identify name*.mag
+	identify -v name*.mag
+	identify broken*.mag
+	convert broken*.mag out.png
+	convert -o out -v name*.mag broken*.mag
+	COMMANDS
+	halvorengraphe identify --json comment.mag | python -c '
+import json, sys
+assert "\x1b[2J" in json.loads(sys.stdin.read())["comment"]'
+}
+
 "case_$1"

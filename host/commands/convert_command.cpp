@@ -18,12 +18,13 @@
 #include "host/files/output_claims.h"
 #include "codecs/shift_jis_text.h"
 #include "host/records/progress.h"
+#include "host/records/terminal_text.h"
 #include "host/pipeline/stage_chain.h"
 #include "host/commands/verbosity.h"
 
 void report_failure(const std::string& file, const std::string& reason)
 {
-	std::fprintf(stderr, "halvorengraphe: %s: %s\n", file.c_str(), reason.c_str());
+	std::fprintf(stderr, "halvorengraphe: %s: %s\n", shown(file).c_str(), shown(reason).c_str());
 }
 
 namespace {
@@ -341,7 +342,7 @@ int convert_one(const TranslatorRoster& roster, const ConversionRequest& request
 	BatchReport report;
 	if (!options.reportFile.empty()) {
 		if (auto conflict = report_conflict(options.reportFile, {request.input}, request.output)) {
-			std::fprintf(stderr, "halvorengraphe: %s\n", conflict->c_str());
+			std::fprintf(stderr, "halvorengraphe: %s\n", shown(*conflict).c_str());
 			return kSomeFailed;
 		}
 		if (auto failure = report.Open(options.reportFile, options.reportAppend)) {
@@ -353,7 +354,7 @@ int convert_one(const TranslatorRoster& roster, const ConversionRequest& request
 	Reporting reporting{progress, report};
 	const Outcome outcome = run_conversion(roster, request, std::nullopt, options, reporting);
 	if (auto failure = report.Close()) {
-		std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
+		std::fprintf(stderr, "halvorengraphe: %s\n", shown(*failure).c_str());
 		return kSomeFailed;
 	}
 	return outcome == Outcome::kFailed ? kSomeFailed : kAllSucceeded;
@@ -364,7 +365,7 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 	InputList list(request.inputs);
 	if (!request.listFile.empty()) {
 		if (auto failure = list.AddListFile(request.listFile, request.listSeparator)) {
-			std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
+			std::fprintf(stderr, "halvorengraphe: %s\n", shown(*failure).c_str());
 			return kSomeFailed;
 		}
 	}
@@ -375,11 +376,11 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 	BatchReport report;
 	if (!request.options.reportFile.empty()) {
 		if (auto conflict = report_conflict(request.options.reportFile, request.inputs, "")) {
-			std::fprintf(stderr, "halvorengraphe: %s\n", conflict->c_str());
+			std::fprintf(stderr, "halvorengraphe: %s\n", shown(*conflict).c_str());
 			return kSomeFailed;
 		}
 		if (auto failure = report.Open(request.options.reportFile, request.options.reportAppend)) {
-			std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
+			std::fprintf(stderr, "halvorengraphe: %s\n", shown(*failure).c_str());
 			return kSomeFailed;
 		}
 	}
@@ -418,7 +419,7 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 				counts[int(outcome)]++;
 			} catch (const std::exception&) {
 				counts[int(Outcome::kFailed)]++;
-				std::fprintf(stderr, "halvorengraphe: %s: out of memory\n", conversion.input.c_str());
+				std::fprintf(stderr, "halvorengraphe: %s: out of memory\n", shown(conversion.input).c_str());
 			}
 		}
 	};
@@ -446,11 +447,11 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 
 	bool failed = counts[int(Outcome::kFailed)] > 0;
 	if (list.Failure()) {
-		std::fprintf(stderr, "halvorengraphe: %s\n", list.Failure()->c_str());
+		std::fprintf(stderr, "halvorengraphe: %s\n", shown(*list.Failure()).c_str());
 		failed = true;
 	}
 	if (auto failure = report.Close()) {
-		std::fprintf(stderr, "halvorengraphe: %s\n", failure->c_str());
+		std::fprintf(stderr, "halvorengraphe: %s\n", shown(*failure).c_str());
 		failed = true;
 	}
 	const size_t converted = counts[int(Outcome::kConverted)];
@@ -460,7 +461,7 @@ int convert_batch(const TranslatorRoster& roster, const BatchRequest& request)
 	if (verbosity() != Verbosity::kQuiet && request.options.reportFile != "-") {
 		std::printf("converted %zu of %zu file%s to %s %s%s", converted, total,
 			total == 1 ? "" : "s", request.type.label, request.beside ? "beside them" : "in ",
-			request.beside ? "" : request.folder.c_str());
+			request.beside ? "" : shown(request.folder).c_str());
 		if (skipped > 0)
 			std::printf(" (%zu skipped: %s)", skipped,
 				skipped == 1 ? "its output exists" : "their outputs exist");

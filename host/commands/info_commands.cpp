@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/commands/commands.h"
+#include "host/records/terminal_text.h"
 #include "host/records/description_output.h"
 
 namespace {
@@ -32,13 +33,13 @@ int identify_files(const TranslatorRoster& roster, const std::vector<std::string
 		switch (style) {
 			case IdentifyStyle::kLine:
 				if (!description.reason)
-					std::printf("%s\n", description_line(description).c_str());
+					std::printf("%s\n", shown(description_line(description)).c_str());
 				break;
 			case IdentifyStyle::kJSON:
 				std::printf("%s\n", description_json(description).c_str());
 				break;
 			case IdentifyStyle::kVerbose:
-				std::printf("%s", description_text(description).c_str());
+				std::printf("%s", shown(description_text(description), true).c_str());
 				break;
 		}
 	}

@@ -15,6 +15,7 @@
 
 #include "host/commands/add_on_settings.h"
 #include "host/commands/commands.h"
+#include "host/records/terminal_text.h"
 #include "host/files/output_file.h"
 #include "host/pipeline/scale.h"
 #include "host/files/standard_output.h"
@@ -77,7 +78,7 @@ struct Arguments {
 int usage_error(const std::string& message)
 {
 	std::fprintf(stderr, "halvorengraphe: %s\nRun with --help for more information.\n",
-		message.c_str());
+		shown(message).c_str());
 	return kUsageError;
 }
 

@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "host/records/terminal_text.h"
+
 namespace {
 
 // The bar being shown, if any; there is at most one, of the batch.
@@ -18,7 +20,7 @@ void print_line(const std::string& line)
 	if (Progress* progress = gShown.load())
 		progress->Report(line);
 	else
-		std::fprintf(stderr, "%s\n", line.c_str());
+		std::fprintf(stderr, "%s\n", shown(line).c_str());
 }
 
 Progress::Progress(std::optional<size_t> total, bool wanted)
@@ -49,7 +51,7 @@ void Progress::Report(const std::string& line)
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	Erase();
-	std::fprintf(stderr, "%s\n", line.c_str());
+	std::fprintf(stderr, "%s\n", shown(line).c_str());
 	Draw();
 }
 
