@@ -135,26 +135,28 @@ case_file_names() {
 	local disk; disk=$(printf 'disk\x83\x66\x83\x42\x83\x58\x83\x4e')  # disk + ディスク
 	mkdir -p "$disk/sub"
 	# NAME in the disk's folder|the UTF-8 name of its output, or - when none
+	# and then the name as messages show it, its bytes that are not UTF-8
+	# escaped
 	local table=(
 		"$(printf '\x89\xe6\x91\x9c.MAG')|画像.png"               # 画像
 		"$(printf 'sub/\x83\x65\x83\x58\x83\x67.mag')|sub/テスト.png"  # テスト
 		"$(printf 'pc98\x87\x40.mag')|pc98①.png"                  # a PC-98 extra row
 		"plain.mag|plain.png"
-		"$(printf 'bad\xff\xfe.mag')|-"                           # no Shift-JIS
-		"$(printf 'half\x89.mag')|-"                              # half a character
+		"$(printf 'bad\xff\xfe.mag')|-|bad\\xFF\\xFE.mag"           # no Shift-JIS
+		"$(printf 'half\x89.mag')|-|half\\x89.mag"                 # half a character
 	)
-	local row name want
+	local row name want said
 	for row in "${table[@]}"; do
-		IFS='|' read -r name want <<< "$row"
+		IFS='|' read -r name want said <<< "$row"
 		cp "$SOURCE_DIR/samples/floor.mag" "$disk/$name"
 	done
 	find "$disk" -type f -print0 > list.bin
 	expect_status 1 halvorengraphe convert -q -o out --keep-folders --shift-jis-names --null \
 		--files-from list.bin --report report.jsonl 2> errors.txt
 	for row in "${table[@]}"; do
-		IFS='|' read -r name want <<< "$row"
+		IFS='|' read -r name want said <<< "$row"
 		if [ "$want" = - ]; then
-			grep -qF "$name: its name is not valid Shift-JIS, so it has no UTF-8 name" errors.txt \
+			grep -qF "/$said: its name is not valid Shift-JIS, so it has no UTF-8 name" errors.txt \
 				|| fail "$name: $(cat errors.txt)"
 		else
 			expect_same_pixels "out/diskディスク/$want" "$disk/$name"
