@@ -6,7 +6,6 @@
 #include "../codecs/image_reader.h"
 #include "../codecs/image_record.h"
 #include "../codecs/mag_writer.h"
-#include "../codecs/shift_jis_text.h"
 #include "../kits/app/message.h"
 #include "../kits/translation/picture_record.h"
 #include "../kits/translation/translation_defs.h"
@@ -21,20 +20,6 @@ namespace {
 // record, as the PNG translator passes over such texts.
 constexpr size_t kLongestPrologue = (size_t(1) << 20) + 64;
 
-// What the file records, as far as the reader read it, in the host's
-// message: the user name and comment in UTF-8, and pixels twice as tall
-// as wide for a 200-line picture whose rows were not doubled.
-void tell_record(const ImageRecord& record, const ReadChoices& choices, BMessage* ioExtension)
-{
-	PictureRecord picture;
-	picture.author = record_field_text(record.userName);
-	picture.comment = record_field_text(record.comment);
-	picture.machine = record_field_text(record.machineName);
-	if (record.has200LineFlag && !doubling_decision(choices, true))
-		picture.pixelHeight = 2;
-	add_picture_record(picture, ioExtension);
-}
-
 }  // namespace
 
 // A host that hands over a message learns the file's record in it.
@@ -48,8 +33,10 @@ status_t ReadMAKI(BPositionIO* in, BPositionIO* out, BMessage* ioExtension)
 	try {
 		RecordCapture capture(in, kLongestPrologue);
 		const status_t status = status_of(read_image(&capture, out, choices, slot));
-		if (capture.Record())
-			tell_record(*capture.Record(), choices, ioExtension);
+		// What the file records, as far as the reader read it.
+		if (const std::optional<ImageRecord>& record = capture.Record())
+			add_picture_record(picture_record_of(*record,
+				doubling_decision(choices, record->has200LineFlag)), ioExtension);
 		return status;
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;

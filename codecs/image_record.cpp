@@ -4,6 +4,7 @@
 #include "../kits/support/try.h"
 #include "mag_format.h"
 #include "mag_prologue.h"
+#include "shift_jis_text.h"
 #include "maki_format.h"
 
 namespace {
@@ -82,4 +83,15 @@ const char* image_variant_name(ImageVariant variant)
 		case ImageVariant::kMAG: return "MAG";
 	}
 	return "";
+}
+
+PictureRecord picture_record_of(const ImageRecord& record, bool rowsDoubled)
+{
+	PictureRecord picture;
+	picture.author = record_field_text(record.userName);
+	picture.comment = record_field_text(record.comment);
+	picture.machine = record_field_text(record.machineName);
+	if (record.has200LineFlag && !rowsDoubled)
+		picture.pixelHeight = 2;
+	return picture;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../kits/support/position_io.h"
+#include "../kits/translation/picture_record.h"
 #include "reason.h"
 
 enum class ImageVariant { kMAKI01A, kMAKI01B, kMAG };
@@ -35,6 +36,11 @@ struct ImageRecord {
 // whose bounds are empty or reversed, is refused with its reason, as the
 // decoder refuses it; nothing past the header is read.
 CodecResult read_image_record(BPositionIO* in, ImageRecord* record);
+
+// The record as a host or a desktop reads it: its texts in UTF-8, and
+// pixels twice as tall as wide for a 200-line picture whose rows are
+// kept as stored (not doubled).
+PictureRecord picture_record_of(const ImageRecord& record, bool rowsDoubled);
 
 // "MAKI01A", "MAKI01B" or "MAG".
 const char* image_variant_name(ImageVariant variant);

@@ -2,7 +2,6 @@
 
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
-#include "codecs/shift_jis_text.h"
 
 namespace {
 
@@ -23,13 +22,7 @@ bool rows_doubled(const ImageRecord& record, const TranslatorBitmap& bitmap)
 
 BMessage record_message(const ImageRecord& record, const TranslatorBitmap& bitmap)
 {
-	PictureRecord picture;
-	picture.author = record_field_text(record.userName);
-	picture.comment = record_field_text(record.comment);
-	picture.machine = record_field_text(record.machineName);
-	if (record.has200LineFlag && !rows_doubled(record, bitmap))
-		picture.pixelHeight = 2;
 	BMessage message;
-	add_picture_record(picture, &message);
+	add_picture_record(picture_record_of(record, rows_doubled(record, bitmap)), &message);
 	return message;
 }
