@@ -172,19 +172,24 @@ UnitValue<K> load_unit(const uint8* p)
 	return value;
 }
 
-// a when taken, else b, without a branch (compilers turn a plain choice
-// into one).
-inline uint64 pick(bool taken, uint64 a, uint64 b)
+// A unit of the given flag is copied from source, its copy position,
+// unless the flag is 0: then from literal, and the pixel data move on by
+// a unit's two bytes. Chosen without a branch, which compilers would
+// make of a plain choice.
+inline void take_literal_if_zero(uint64 flag, const uint8* literal, const uint8*& source,
+	const uint8*& data)
 {
 #if defined(__x86_64__)
-	asm("test %[taken], %[taken]\n\tcmovnz %[a], %[b]"
-		: [b] "+r"(b)
-		: [a] "r"(a), [taken] "r"(uint64(taken))
+	const uint8* const next = data + 2;
+	asm("test %[flag], %[flag]\n\tcmovz %[literal], %[source]\n\tcmovz %[next], %[data]"
+		: [source] "+r"(source), [data] "+r"(data)
+		: [flag] "r"(flag), [literal] "r"(literal), [next] "r"(next)
 		: "cc");
-	return b;
 #else
-	const uint64 mask = -uint64(taken);
-	return (a & mask) | (b & ~mask);
+	const uintptr_t mask = -uintptr_t(flag == 0);
+	source = reinterpret_cast<const uint8*>((reinterpret_cast<uintptr_t>(literal) & mask)
+		| (reinterpret_cast<uintptr_t>(source) & ~mask));
+	data += 2 & mask;
 #endif
 }
 
@@ -259,11 +264,10 @@ void decode_roomy_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
 			std::memcpy(expanded, &value, K);
 			literal = expanded;
 		}
-		const uint64 source = pick(flag == 0, uint64(reinterpret_cast<uintptr_t>(literal)),
-			uint64(reinterpret_cast<uintptr_t>(unit - back[flag])));
-		std::memcpy(unit, reinterpret_cast<const uint8*>(uintptr_t(source)), K);
+		const uint8* source = unit - back[flag];
+		take_literal_if_zero(flag, literal, source, data);
+		std::memcpy(unit, source, K);
 		unit += K;
-		data += 2 * (flag == 0);
 	};
 	// Flag A's bits in turn, the current one at bit 7, a byte at a time.
 	const uint8* nextFlagA = flagA + (flagBit >> 3);

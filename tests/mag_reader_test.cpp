@@ -376,6 +376,43 @@ TEST(MAGReader, FlagAShortOfItsLastPartialByte)
 	EXPECT_EQ(shortfalls[1], everyShortfall);
 }
 
+TEST(MAGReader, DamageNearTheEndOfATallPictureWritesNoRow)
+{
+	// Rows are written while later ones are still being decoded; a file
+	// found damaged at its end still gets no more than the header.
+	ReadModeScope scope(1);
+	for (uint32 colours : {16u, 256u}) {
+		SCOPED_TRACE(colours);
+		const IndexImage image = patterned_index_image(32, 300, colours, 6);
+		MAGOptions options;
+		options.colours256 = colours == 256;
+		MAGLayoutOffsets at;
+		const std::vector<uint8> good = encode_mag(image, options, &at);
+		auto patched32 = [&](size_t field, uint32 value) {
+			std::vector<uint8> file = good;
+			store_le32(file.data() + at.header + field, value);
+			return file;
+		};
+		const struct { const char* name; std::vector<uint8> file; Reason reason; } cases[] = {
+			{"pixel data", patched32(kMAGPixelSizeField, at.pixelSize - 2), Reason::kPixelDataRunOut},
+			{"flag B", patched32(kMAGPixelOffsetField, at.flagBOffset + at.flagBSize - 2),
+				Reason::kFlagBRunsOut},
+		};
+		for (const auto& c : cases) {
+			SCOPED_TRACE(c.name);
+			Recorded run{B_OK, RecordingStream(c.file), RecordingStream()};
+			run_recorded(&run);
+			EXPECT_EQ(run.status, B_NO_TRANSLATOR);
+			EXPECT_EQ(read_with_codec(c.file), refused(c.reason));
+			EXPECT_EQ(run.out.Contents().size(), 32u);
+		}
+		Recorded clean{B_OK, RecordingStream(good), RecordingStream()};
+		run_recorded(&clean);
+		ASSERT_EQ(clean.status, B_OK);
+		EXPECT_EQ(clean.out.Contents(), bitmap_stream(expected_bitmap(image, 0, 0)));
+	}
+}
+
 TEST(MAGReader, StreamErrorsPassUnchanged)
 {
 	const std::vector<uint8> file = encode_mag(patterned_index_image(16, 4, 16, 1));
