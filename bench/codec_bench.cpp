@@ -262,6 +262,10 @@ public:
 			// Writing the decoded picture costs little beyond writing its bytes.
 			if (large && name.find("-to-new-bits/") != std::string::npos)
 				failed += Check(name, "time vs cat", value("x_cat"), "<=", 2.5);
+			// Whole processes against their yardsticks in the same run.
+			for (const auto& [key, limit] : process_targets(name))
+				if (run.second.count(key) != 0)
+					failed += Check(name, key.c_str(), value(key.c_str()), "<=", limit);
 		}
 		std::printf("%d target%s missed\n", failed, failed == 1 ? "" : "s");
 	}

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <libimagequant.h>
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "../kits/support/try.h"
@@ -21,8 +21,8 @@
 namespace {
 
 // The library's ways of choosing a palette that are tried on every
-// picture, the one whose result looks nearest the picture kept, as no one
-// way serves every picture. Speed runs from 1 (slowest) to 10: at 4 the
+// picture (or on a sample of it), the one whose result looks nearest the
+// picture taken, as no one way serves every picture. Speed runs from 1 (slowest) to 10: at 4 the
 // library looks hard and dithers less at edges and in noise, which keeps
 // drawn pictures clean; from 6 on, on one thread, it dithers every pixel
 // with its whole error, which keeps more of a photograph's shades; from 8
@@ -97,7 +97,7 @@ struct Candidate {
 };
 
 status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const Way& way,
-	Candidate* candidate)
+	Candidate* candidate, bool measured)
 {
 	quantise_on_one_thread();
 	Liq<liq_attr> attr(liq_attr_create());
@@ -145,7 +145,8 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 				? level_value(level_shown(channels[c], kFewestBits), choice.channelBits)
 				: channels[c];
 	}
-	candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
+	if (measured)
+		candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
 	return B_OK;
 }
 
@@ -177,6 +178,72 @@ bool room_for(uint64 bytes)
 	return trial != nullptr;
 }
 
+// A reduction, when the room the library needs for it is there.
+status_t reduce_with_room(const PixelRows& rows, const ReductionChoice& choice, const Way& way,
+	Candidate* candidate, bool measured)
+{
+	if (!room_for(quantiser_need(uint64(rows.width) * rows.height)))
+		return B_NO_MEMORY;
+	return reduce_once(rows, choice, way, candidate, measured);
+}
+
+// The way that looks nearest the picture, tried on rows one way after
+// the other, so that each try's memory serves the next. kept indexes
+// candidates.
+status_t best_way(const PixelRows& rows, const ReductionChoice& choice,
+	Candidate (&candidates)[std::size(kWays)], size_t* kept)
+{
+	*kept = 0;
+	for (size_t i = 0; i < std::size(kWays); i++) {
+		HG_TRY(reduce_with_room(rows, choice, kWays[i], &candidates[i], true));
+		if (candidates[i].error < candidates[*kept].error)
+			*kept = i;
+	}
+	return B_OK;
+}
+
+// A larger picture is judged on a sample of it: tiles of its
+// own pixels, as fine as its grain and its dithering are, taken evenly
+// over the whole picture and laid side by side.
+constexpr uint32 kSampleTilesAcross = 4;
+constexpr uint32 kSampleTileSide = 32;
+// A picture of up to twice the sample's pixels is judged whole.
+constexpr uint64 kLargestJudgedWhole
+	= 2 * uint64(kSampleTilesAcross * kSampleTileSide) * (kSampleTilesAcross * kSampleTileSide);
+
+struct Sample {
+	std::vector<uint8> pixels;
+	PixelRows rows;
+};
+
+std::optional<Sample> sample_of(const PixelRows& rows)
+{
+	const uint32 tileWidth = std::min(kSampleTileSide, rows.width / kSampleTilesAcross);
+	const uint32 tileHeight = std::min(kSampleTileSide, rows.height / kSampleTilesAcross);
+	if (tileWidth == 0 || tileHeight == 0)
+		return std::nullopt;
+	Sample sample;
+	const uint32 width = tileWidth * kSampleTilesAcross;
+	const uint32 height = tileHeight * kSampleTilesAcross;
+	try {
+		sample.pixels.resize(4 * size_t(width) * height);
+	} catch (const std::bad_alloc&) {
+		return std::nullopt;
+	}
+	sample.rows = PixelRows{sample.pixels.data(), width, height, 4 * size_t(width)};
+	constexpr uint32 kLast = kSampleTilesAcross - 1;
+	for (uint32 j = 0; j < kSampleTilesAcross; j++) {
+		const uint32 top = uint32(uint64(j) * (rows.height - tileHeight) / kLast);
+		for (uint32 i = 0; i < kSampleTilesAcross; i++) {
+			const uint32 left = uint32(uint64(i) * (rows.width - tileWidth) / kLast);
+			for (uint32 y = 0; y < tileHeight; y++)
+				std::memcpy(sample.rows.Row(j * tileHeight + y) + 4 * size_t(i) * tileWidth,
+					rows.Row(top + y) + 4 * size_t(left), 4 * size_t(tileWidth));
+		}
+	}
+	return sample;
+}
+
 }  // namespace
 
 bool adaptive_palette_built()
@@ -187,47 +254,31 @@ bool adaptive_palette_built()
 status_t choose_palette(const PixelRows& rows, const ReductionChoice& choice,
 	IndexedRows* chosen)
 {
-	// The tries run side by side, each on one thread of its own, when
-	// there is room for all of them at once; else one after the other,
-	// each when there is room for it.
-	constexpr size_t kCount = std::size(kWays);
-	const uint64 need = quantiser_need(uint64(rows.width) * rows.height);
-	const bool sideBySide = room_for(kCount * need);
-	Candidate candidates[kCount];
-	status_t statuses[kCount];
-	auto work = [&](size_t i) {
-		statuses[i] = sideBySide || room_for(need)
-			? reduce_once(rows, choice, kWays[i], &candidates[i]) : B_NO_MEMORY;
-	};
-	std::vector<std::thread> others;
-	for (size_t i = 1; i < kCount; i++) {
-		if (!sideBySide) {
-			work(i);
-			continue;
-		}
-		try {
-			others.emplace_back(work, i);
-		} catch (const std::system_error&) {
-			work(i);  // no thread to be had: one after the other
-		}
-	}
-	work(0);
-	for (std::thread& other : others)
-		other.join();
-	const Candidate* kept = &candidates[0];
-	for (size_t i = 0; i < kCount; i++) {
-		HG_TRY(statuses[i]);
-		if (candidates[i].error < kept->error)
-			kept = &candidates[i];
+	// A small picture is reduced in every way and the best result kept; a
+	// larger one has its way chosen on a sample, then is reduced once.
+	Candidate candidates[std::size(kWays)];
+	size_t kept = 0;
+	const std::optional<Sample> sample = uint64(rows.width) * rows.height > kLargestJudgedWhole
+		? sample_of(rows)
+		: std::nullopt;
+	if (sample) {
+		HG_TRY(best_way(sample->rows, choice, candidates, &kept));
+		const Way way = kWays[kept];
+		for (Candidate& candidate : candidates)
+			candidate = Candidate{};
+		HG_TRY(reduce_with_room(rows, choice, way, &candidates[kept], false));
+	} else {
+		HG_TRY(best_way(rows, choice, candidates, &kept));
 	}
 
+	const Candidate& result = candidates[kept];
 	chosen->width = rows.width;
 	chosen->height = rows.height;
-	chosen->table.assign(kept->count, 0);
-	for (size_t i = 0; i < kept->count; i++) {
-		const uint8 pixel[4] = {kept->palette[i][0], kept->palette[i][1], kept->palette[i][2], 0};
+	chosen->table.assign(result.count, 0);
+	for (size_t i = 0; i < result.count; i++) {
+		const uint8 pixel[4] = {result.palette[i][0], result.palette[i][1], result.palette[i][2], 0};
 		std::memcpy(&chosen->table[i], pixel, 4);
 	}
-	chosen->indices = std::move(kept->indices);
+	chosen->indices = std::move(candidates[kept].indices);
 	return B_OK;
 }

@@ -64,18 +64,22 @@ uint32 many_colours(uint32 x, uint32 y)
 	return (x * 37 % 256) << 16 | (y * 53 % 256) << 8 | ((x + y) * 11 % 256);
 }
 
+// Reduced in place or as a table and indices, the picture is the same.
 TEST(ColourReduction, ChangesOnlyThePixelsOfEachRow)
 {
 	struct Case {
 		const char* name;
 		uint32 colours;
 		bool dither;
+		uint32 width, height;
 	};
-	const Case cases[] = {{"16, dithered", 16, true}, {"256, dithered", 256, true},
-		{"16, nearest", 16, false}};
+	const Case cases[] = {{"16, dithered", 16, true, 45, 30}, {"256, dithered", 256, true, 45, 30},
+		{"16, nearest", 16, false, 45, 30},
+		{"16, dithered, large enough to be judged on a sample", 16, true, 260, 140}};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.name);
-		Picture picture(45, 30, 4 * 45 + 12, many_colours);
+		Picture picture(test.width, test.height, 4 * test.width + 12, many_colours);
+		Picture copy = picture;
 		const size_t before = picture.Colours().size();
 		ReductionChoice choice;
 		choice.colours = test.colours;
@@ -90,6 +94,16 @@ TEST(ColourReduction, ChangesOnlyThePixelsOfEachRow)
 		EXPECT_EQ(outcome.coloursAfter, picture.Colours().size());
 		EXPECT_LE(outcome.coloursAfter, test.colours);
 		EXPECT_TRUE(picture.PaddingKept());
+
+		ReductionOutcome indexedOutcome;
+		std::optional<IndexedRows> indexed;
+		ASSERT_EQ(reduce_to_indexed(copy.Rows(), choice, &indexedOutcome, &indexed), B_OK);
+		ASSERT_TRUE(indexed.has_value());
+		EXPECT_EQ(indexedOutcome.coloursBefore, outcome.coloursBefore);
+		EXPECT_EQ(indexedOutcome.coloursAfter, outcome.coloursAfter);
+		for (uint32 y = 0; y < copy.height; y++)
+			indexed->ExpandRow(y, copy.bytes.data() + y * copy.rowBytes);
+		EXPECT_EQ(copy.bytes, picture.bytes);
 	}
 }
 

@@ -352,15 +352,29 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 		stages.push_back(write_out);
 	// A palette is chosen from the whole picture, which is held for it and
 	// handed to the writer from there.
-	if (reduced)
-		stages.push_back([&roster, &type, &records, &request, notice](WatchedStream& in,
-							 WatchedStream& out) {
-			return reduce_for_palette(request.reduction, notice, in,
+	// Straight after decoding, the picture is decoded into the room that
+	// holds it, with no pipe and no thread between.
+	if (reduced) {
+		const bool decodedHere = stages.size() == 1 && !fromBitmap;
+		if (decodedHere)
+			stages.clear();
+		stages.push_back([&roster, &type, &records, &request, notice, decodedHere](
+							 WatchedStream& in, WatchedStream& out) {
+			auto source = [&](HeldStream* held) {
+				if (!decodedHere)
+					return hold_all(in, held);
+				HoldingStream sink;
+				auto failure = decode_into_bitmap(roster, in, request.limits.pixels, &sink,
+					records.told);
+				*held = sink.Take();
+				return failure;
+			};
+			return reduce_for_palette(request.reduction, notice, source,
 				[&](BPositionIO& picture, const std::vector<uint32>* table, bool* refused) {
 					return encode(roster, type, records, picture, out, table, refused);
 				});
 		});
-	else if (holdsForRecord)
+	} else if (holdsForRecord)
 		stages.push_back([&roster, &type, &records](WatchedStream& in, WatchedStream& out) {
 			HeldStream held;
 			if (auto failure = hold_all(in, &held))

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "kits/translation/bitmap_header.h"
-#include "host/pipeline/held_bitmap.h"
 #include "host/pipeline/span_stream.h"
 
 namespace {
@@ -103,10 +102,10 @@ std::optional<std::string> write_indexed(const uint8* heldHeader, const IndexedR
 }  // namespace
 
 std::optional<std::string> reduce_for_palette(const ReductionChoice& choice,
-	std::string* notice, WatchedStream& in, const PaletteWriter& write)
+	std::string* notice, const HeldSource& source, const PaletteWriter& write)
 {
 	HeldStream held;
-	if (auto failure = hold_all(in, &held))
+	if (auto failure = source(&held))
 		return failure;
 	std::optional<PixelRows> rows = pixel_rows_of_stream(held.bytes.get(), held.size);
 	if (!rows)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kits/support/position_io.h"
-#include "host/files/watched_stream.h"
+#include "host/pipeline/held_bitmap.h"
 #include "reduce/colour_reduction.h"
 
 // Writes the picture in picture as the palette file. colourTable, when
@@ -20,7 +20,10 @@
 using PaletteWriter = std::function<std::optional<std::string>(BPositionIO& picture,
 	const std::vector<uint32>* colourTable, bool* refused)>;
 
-// Holds the bitmap stream from in and reduces its colours, then hands it
+// Fills held with the bitmap stream to reduce: the reason of a failure.
+using HeldSource = std::function<std::optional<std::string>(HeldStream* held)>;
+
+// Holds the bitmap stream source gives and reduces its colours, then hands it
 // to write: a picture of at most 256 distinct pixels or one whose palette
 // was chosen as one byte a pixel with its colour table, so that it
 // crosses the host once and the writer need not count its colours again;
@@ -28,4 +31,4 @@ using PaletteWriter = std::function<std::optional<std::string>(BPositionIO& pict
 // given, receives what to tell the user, or stays empty when every
 // colour was kept.
 std::optional<std::string> reduce_for_palette(const ReductionChoice& choice,
-	std::string* notice, WatchedStream& in, const PaletteWriter& write);
+	std::string* notice, const HeldSource& source, const PaletteWriter& write);
