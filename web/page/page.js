@@ -194,7 +194,7 @@ function listEntry(item) {
     '<div class="caption"><span class="name"></span><span class="facts">reading…</span></div>';
   li.querySelector('.name').textContent = item.name;
   li.title = item.path;
-  li.addEventListener('click', () => select(item));
+  li.addEventListener('click', () => select(item, { reveal: true }));
   li.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); select(item); }
     if (event.key === 'ArrowDown' || event.key === 'ArrowRight') { event.preventDefault(); move(item, 1); }
@@ -236,11 +236,15 @@ function fillEntry(item) {
 
 // ---- the viewer ----
 
-async function select(item) {
+// reveal: chosen by hand, so that on a narrow window, where the picture
+// stands below the list, it comes into view.
+async function select(item, { reveal = false } = {}) {
   if (state.selected) state.selected.element.classList.remove('selected');
   state.selected = item;
   item.element.classList.add('selected');
   item.element.scrollIntoView({ block: 'nearest' });
+  if (reveal && window.matchMedia('(max-width: 820px)').matches)
+    $('viewer').scrollIntoView({ behavior: 'smooth', block: 'start' });
   await show(item);
 }
 
