@@ -24,17 +24,18 @@ EMSCRIPTEN_KEEPALIVE void hg_decode(const uint8* data, size_t size, double pixel
 	last = decode_picture(data, size, uint64(pixelCeiling));
 }
 
-// author and comment: UTF-8, NUL-terminated; the pixel's shape is its
+// author, comment and machine: UTF-8, NUL-terminated; the pixel's shape is its
 // width against its height.
 EMSCRIPTEN_KEEPALIVE void hg_encode(const uint8* rgba, uint32 width, uint32 height, int colours,
-	uint32 left, uint32 top, const char* author, const char* comment, uint32 pixelWidth,
-	uint32 pixelHeight)
+	uint32 left, uint32 top, const char* author, const char* comment, const char* machine,
+	uint32 pixelWidth, uint32 pixelHeight)
 {
 	PictureOrigin origin;
 	origin.left = left;
 	origin.top = top;
 	origin.record.author = author;
 	origin.record.comment = comment;
+	origin.record.machine = machine;
 	origin.record.pixelWidth = pixelWidth;
 	origin.record.pixelHeight = pixelHeight;
 	last = encode_picture(rgba, width, height, colours > 16 ? 256 : 16, origin);

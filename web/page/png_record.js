@@ -1,12 +1,13 @@
 // What a PNG file tells besides its pixels, read as the platform's PNG
-// translator reads it for the command: the Author and Comment texts (the
-// first of each, keywords in any case), the position (oFFs, in pixels)
+// translator reads it for the command: the Author, Comment and Source
+// (the machine) texts (the first of each, keywords in any case), the position (oFFs, in pixels)
 // and the shape of a pixel (pHYs). The browser's own decoder drops them.
 'use strict';
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const utf8 = new TextDecoder('utf-8', { fatal: true });
 const latin1 = new TextDecoder('latin1');
+const FIELD_OF_KEYWORD = new Map([['author', 'author'], ['comment', 'comment'], ['source', 'machine']]);
 
 function isPNG(bytes) {
   return PNG_SIGNATURE.every((byte, i) => bytes[i] === byte);
@@ -37,7 +38,7 @@ async function chunkText(type, data) {
   const end = data.indexOf(0);
   if (end <= 0) return null;
   const keyword = latin1.decode(data.subarray(0, end)).toLowerCase();
-  if (keyword !== 'author' && keyword !== 'comment') return null;
+  if (!FIELD_OF_KEYWORD.has(keyword)) return null;
   let text;
   if (type === 'tEXt') {
     text = plainText(data.subarray(end + 1));
@@ -51,7 +52,7 @@ async function chunkText(type, data) {
     const body = data.subarray(translated + 1);
     text = utf8.decode(compressed ? await inflated(body) : body);
   }
-  return { keyword, text };
+  return { field: FIELD_OF_KEYWORD.get(keyword), text };
 }
 
 // The size a PNG file's header claims, read before anything is decoded;
@@ -63,7 +64,7 @@ function pngSize(bytes) {
 }
 
 async function pngRecord(bytes) {
-  const record = { author: '', comment: '', left: 0, top: 0, pixelWidth: 1, pixelHeight: 1 };
+  const record = { author: '', comment: '', machine: '', left: 0, top: 0, pixelWidth: 1, pixelHeight: 1 };
   if (!isPNG(bytes)) return record;
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   for (let at = 8; at + 8 <= bytes.length;) {
@@ -76,7 +77,7 @@ async function pngRecord(bytes) {
     try {
       if (type === 'tEXt' || type === 'zTXt' || type === 'iTXt') {
         const found = await chunkText(type, data);
-        if (found && !record[found.keyword]) record[found.keyword] = found.text;
+        if (found && !record[found.field]) record[found.field] = found.text;
       } else if (type === 'oFFs' && data.length >= 9 && data[8] === 0) {
         const x = fields.getInt32(0), y = fields.getInt32(4);
         if (x >= 0 && y >= 0) [record.left, record.top] = [x, y];

@@ -142,13 +142,15 @@ async function open(module, request) {
   const record = await pngRecord(bytes);
   const author = cString(module, record.author);
   const comment = cString(module, record.comment);
+  const machine = cString(module, record.machine);
   let encoded;
   try {
     encoded = call(module, data, (where) => module._hg_encode(where, width, height, request.colours,
-      record.left, record.top, author, comment, record.pixelWidth, record.pixelHeight));
+      record.left, record.top, author, comment, machine, record.pixelWidth, record.pixelHeight));
   } finally {
     module._free(author);
     module._free(comment);
+    module._free(machine);
   }
   if (!encoded.description.ok) {
     self.postMessage({ id: request.id, type: 'open', kind: 'picture', description: encoded.description });
