@@ -299,13 +299,19 @@ case_failures() {
 		|| fail "an output over another input: $(cat replace.txt)"
 	cmp -s a/x.png a/keep.png || fail "an input was replaced"
 
-	# An output folder that cannot be written.
+	# An output folder that cannot be written is the folder's fault; root
+	# writes anywhere, so another user (a number without a name) tries.
 	mkdir locked
-	chmod 0500 locked
-	if [ ! -w locked ]; then
-		expect_status 1 halvorengraphe convert "$good" locked/x.png 2> locked.txt
-		grep -qxF "halvorengraphe: $good: cannot create locked/x.png: permission denied" locked.txt \
-			|| fail "unwritable folder: $(cat locked.txt)"
+	chmod 0555 locked
+	local writer=()
+	if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
+		chmod 755 "$work"
+		writer=(setpriv --reuid 4242 --regid 4242 --clear-groups)
+	fi
+	if [ ${#writer[@]} -gt 0 ] || [ ! -w locked ]; then
+		expect_status 1 "${writer[@]}" "$TRANSLATE" convert "$good" locked/x.png 2> locked.txt
+		grep -qxF "halvorengraphe: $good: cannot write into the folder locked: permission denied" \
+			locked.txt || fail "unwritable folder: $(cat locked.txt)"
 	fi
 }
 

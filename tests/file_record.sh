@@ -257,6 +257,15 @@ case_png_record() {
 		"${parts[0]}" other.png "${parts[@]:1:${#parts[@]}-2}"
 		expect_fields "$(halvorengraphe identify --json other.png)" "${parts[-1]}"
 	done
+	# A text of 1 MiB is kept, a longer one passed over (the record is
+	# read from a file: it is too long for an argument).
+	local length kept
+	for length in $((1 << 20)) $(((1 << 20) + 1)); do
+		pil_png long.png "info.add_text('Comment', 'x' * $length)" "info.add_text('Author', 'a')"
+		halvorengraphe identify --json long.png > long.json
+		kept=$(python -c 'import json, sys; o = json.load(open(sys.argv[1])); print(len(o["comment"] or ""), o["user_name"])' long.json)
+		[ "$kept" = "$(( length <= (1 << 20) ? length : 0 )) a" ] || fail "a text of $length bytes: $kept"
+	done
 	# A damaged PNG still tells the texts read before the damage.
 	pil_png whole.png "info.add_text('Author', 'a')"
 	head -c $(($(stat -c %s whole.png) - 15)) whole.png > cut.png

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "host/files/input_source.h"
 #include "host/files/path_parts.h"
 
 namespace {
@@ -193,8 +194,10 @@ int OutputFile::OpenTemporary(const std::string& destination)
 	std::string name = temporary_template(destination);
 	std::lock_guard<std::mutex> lock(gTemporariesLock);
 	int fd = ::mkostemp(name.data(), O_CLOEXEC);
-	if (fd < 0)
+	if (fd < 0) {
+		fRefusingFolder = folder_of(destination);
 		return errno;
+	}
 	fTemporary = name;
 	gTemporaries.insert(fTemporary);
 	fStream = std::make_unique<FileIO>(fd, true);
@@ -221,6 +224,13 @@ int OutputFile::OpenInPlace(const InPlace& node)
 		&& S_ISREG(status.st_mode);
 	fStream = std::make_unique<MemoryIO>();
 	return 0;
+}
+
+std::string OutputFile::OpenFailureText(const std::string& name, int error) const
+{
+	if (!fRefusingFolder.empty())
+		return "cannot write into the folder " + fRefusingFolder + ": " + error_text(error);
+	return "cannot create " + name + ": " + error_text(error);
 }
 
 bool OutputFile::Is(const struct stat& file) const

@@ -40,6 +40,10 @@ public:
 	// system's error number (EISDIR for a folder).
 	int Open(const std::string& destination, bool sync);
 	BPositionIO* Stream() { return fStream.get(); }
+	// What a failed Open could not create: the output named, or the folder
+	// its temporary file was to be made in, when that folder refused it
+	// (read-only, full): then the folder is at fault, not the file.
+	std::string OpenFailureText(const std::string& name, int error) const;
 
 	// Whether the destination is the existing file of this status.
 	bool Is(const struct stat& file) const;
@@ -64,6 +68,7 @@ private:
 	bool fSync = false;
 	std::string fDestination;
 	std::string fTemporary;   // empty for a node written in place
+	std::string fRefusingFolder;  // where the temporary file could not be made
 	int fNode = -1;           // the node written in place
 	bool fTruncateNode = false;
 	std::unique_ptr<BPositionIO> fStream;

@@ -403,7 +403,7 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	const std::string name = request.output == "-" ? "standard output" : request.output;
 	OutputFile file;
 	if (int error = file.Open(request.output, request.sync))
-		return "cannot create " + name + ": " + error_text(error);
+		return file.OpenFailureText(name, error);
 	if (source.FileStatus() && file.Is(*source.FileStatus()))
 		return "the output " + name + " is the input itself";
 	WatchedStream output(file.Stream());

@@ -32,6 +32,9 @@ constexpr int kUnusedChunkCount = sizeof kUnusedChunks / 5;
 // unread); a text inflates to no more either. A record is a few short
 // texts.
 constexpr png_alloc_size_t kLongestText = 1 << 20;
+// A chunk holds its text's keyword (at most 79 bytes and a NUL) and, in
+// an iTXt, its flags, language and translated keyword before the text.
+constexpr png_alloc_size_t kTextChunkFields = 4096;
 
 int take_text_chunk(png_structp png, png_unknown_chunkp chunk)
 {
@@ -96,7 +99,7 @@ status_t DecodePNG(BPositionIO* in, BPositionIO* out, PictureRecord* record)
 	png_set_user_limits(png, kMaxSide, kMaxSide);
 	png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
 	if (record != nullptr) {
-		png_set_chunk_malloc_max(png, kLongestText);
+		png_set_chunk_malloc_max(png, kLongestText + kTextChunkFields);
 		png_set_read_user_chunk_fn(png, record, take_text_chunk);
 	}
 	png_read_info(png, info);
