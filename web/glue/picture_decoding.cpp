@@ -4,7 +4,9 @@
 
 #include "addon/exports.h"
 #include "codecs/image_record.h"
+#include "kits/app/message.h"
 #include "kits/translation/bitmap_header.h"
+#include "kits/translation/picture_record.h"
 #include "web/glue/ceiling_stream.h"
 
 namespace {
@@ -97,7 +99,9 @@ PageOutcome decode_picture(const uint8* data, size_t size, uint64 pixelCeiling)
 
 	input.Seek(0, SEEK_SET);
 	CeilingStream output(pixelCeiling);
-	if (status_t status = Translate(&input, &info, nullptr, B_TRANSLATOR_BITMAP, &output);
+	// The translator tells the record in the message, as a host reads it.
+	BMessage told;
+	if (status_t status = Translate(&input, &info, &told, B_TRANSLATOR_BITMAP, &output);
 		status != B_OK)
 		return refusal(reading_reason(status, input, size, output, pixelCeiling));
 
@@ -115,6 +119,12 @@ PageOutcome decode_picture(const uint8* data, size_t size, uint64 pixelCeiling)
 		.Number("width", geometry.width)
 		.Number("height", geometry.height);
 	describe_record(record, &fields);
+	const PictureRecord picture = picture_record_from_message(&told);
+	fields.Text("toldAuthor", picture.author)
+		.Text("toldComment", picture.comment)
+		.Text("toldMachine", picture.machine)
+		.Number("pixelWidth", picture.pixelWidth)
+		.Number("pixelHeight", picture.pixelHeight);
 
 	PageOutcome outcome;
 	outcome.description = fields.Object();

@@ -94,3 +94,80 @@ async function pngRecord(bytes) {
   }
   return record;
 }
+
+// ---- the record into a PNG file the browser made ----
+
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, data) {
+  const out = new Uint8Array(12 + data.length);
+  const view = new DataView(out.buffer);
+  view.setUint32(0, data.length);
+  for (let i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
+  out.set(data, 8);
+  view.setUint32(8 + data.length, crc32(out.subarray(4, 8 + data.length)));
+  return out;
+}
+
+// An international text, uncompressed, with no language.
+function textChunk(keyword, text) {
+  const key = new TextEncoder().encode(keyword);
+  const body = new TextEncoder().encode(text);
+  const data = new Uint8Array(key.length + 5 + body.length);
+  data.set(key, 0);
+  data.set(body, key.length + 5);
+  return chunk('iTXt', data);
+}
+
+function twoNumbers(first, second, unit, signed) {
+  const data = new Uint8Array(9);
+  const view = new DataView(data.buffer);
+  if (signed) {
+    view.setInt32(0, first);
+    view.setInt32(4, second);
+  } else {
+    view.setUint32(0, first);
+    view.setUint32(4, second);
+  }
+  data[8] = unit;
+  return data;
+}
+
+// The PNG file with the chunks the platform's PNG translator writes for a
+// picture's record: its position (oFFs, in pixels) when it is placed, the
+// shape of its pixels (pHYs, in no unit) when they are not square, and
+// the Author, Comment and Source texts that are not empty. They go right
+// after the header, before the image data.
+function withRecordChunks(png, record) {
+  const added = [];
+  if (record.left !== 0 || record.top !== 0) added.push(chunk('oFFs', twoNumbers(record.left, record.top, 0, true)));
+  if (record.pixelWidth !== record.pixelHeight)
+    added.push(chunk('pHYs', twoNumbers(record.pixelHeight, record.pixelWidth, 0, false)));
+  for (const [keyword, text] of [['Author', record.author], ['Comment', record.comment], ['Source', record.machine]])
+    if (text) added.push(textChunk(keyword, text));
+  const headerEnd = 8 + 12 + new DataView(png.buffer, png.byteOffset).getUint32(8);
+  const size = png.length + added.reduce((sum, piece) => sum + piece.length, 0);
+  const out = new Uint8Array(size);
+  out.set(png.subarray(0, headerEnd), 0);
+  let at = headerEnd;
+  for (const piece of added) {
+    out.set(piece, at);
+    at += piece.length;
+  }
+  out.set(png.subarray(headerEnd), at);
+  return out;
+}

@@ -171,7 +171,8 @@ async function open(module, request) {
 }
 
 // The full picture, as an ImageBitmap for the viewer and, when asked, as a
-// PNG file made by the browser's own encoder.
+// PNG file made by the browser's own encoder, with the record the
+// translator told.
 async function png(module, request) {
   const decoded = decode(module, new Uint8Array(request.buffer));
   if (!decoded.image) {
@@ -187,7 +188,11 @@ async function png(module, request) {
   if (request.file) {
     const canvas = new OffscreenCanvas(decoded.image.width, decoded.image.height);
     canvas.getContext('2d').putImageData(decoded.image, 0, 0);
-    reply.file = await canvas.convertToBlob({ type: 'image/png' });
+    const made = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/png' })).arrayBuffer());
+    const d = decoded.description;
+    reply.file = new Blob([withRecordChunks(made, { left: d.left, top: d.top, author: d.toldAuthor,
+      comment: d.toldComment, machine: d.toldMachine, pixelWidth: d.pixelWidth, pixelHeight: d.pixelHeight })],
+    { type: 'image/png' });
   }
   self.postMessage(reply, transfers);
 }

@@ -47,7 +47,7 @@ function expectedRGB(bitsFile) {
 // of its own, into RGB rows.
 function pngRGB(pngFile) {
   execFileSync('pngcheck', ['-q', pngFile]);
-  const ppm = execFileSync('pngtopnm', [pngFile], { maxBuffer: 1 << 28 });
+  const ppm = execFileSync('pngtopnm', [pngFile], { maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'pipe'] });
   const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.toString('latin1', 0, 64));
   assert.ok(header, `${pngFile} is not read as a colour picture`);
   return { width: Number(header[1]), height: Number(header[2]), rgb: ppm.subarray(header[0].length) };
@@ -56,6 +56,34 @@ function pngRGB(pngFile) {
 function samePicture(actual, expected, label) {
   assert.equal(`${actual.width}x${actual.height}`, `${expected.width}x${expected.height}`, label);
   assert.ok(Buffer.compare(Buffer.from(actual.rgb), expected.rgb) === 0, `${label}: the pixels differ`);
+}
+
+// What a PNG file tells besides its pixels: its position, pixel shape and
+// texts, as one comparable value.
+function pngRecord(pngFile) {
+  const bytes = fs.readFileSync(pngFile);
+  const told = { texts: {} };
+  for (let at = 8; at + 8 <= bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    at += 12 + length;
+    if (type === 'oFFs' || type === 'pHYs') told[type] = data.toString('hex');
+    if (type === 'iTXt' || type === 'tEXt') {
+      const end = data.indexOf(0);
+      const keyword = data.toString('latin1', 0, end);
+      told.texts[keyword] = type === 'tEXt' ? data.toString('latin1', end + 1)
+        : data.toString('utf8', data.indexOf(0, data.indexOf(0, end + 3) + 1) + 1);
+    }
+  }
+  return told;
+}
+
+// The command's PNG file of a picture, with the settings given.
+function commandPNG(source, settings = []) {
+  const png = path.join(work, `command-${path.basename(source)}-${settings.join('')}.png`);
+  execFileSync(command, ['convert', ...settings, source, png]);
+  return png;
 }
 
 function unzip(zipFile, folder) {
@@ -131,6 +159,7 @@ test('every corpus file shows exactly, and downloads as valid and equal PNG file
   for (const { file, expected } of files) {
     const png = path.join(folder, path.basename(file).replace(/\.[^.]+$/, '.png'));
     samePicture(pngRGB(png), expectedRGB(expected), path.basename(file));
+    assert.deepEqual(pngRecord(png), pngRecord(commandPNG(file)), `${path.basename(file)}: the record`);
   }
 });
 
@@ -217,6 +246,12 @@ test('pictures made for 200-line screens are doubled, unless the switch says not
   await page.click('.switch');
   await page.waitForFunction(() => window.halvorengraphe.items()[0].description.height === 400,
     { timeout: 30000 });
+  // Kept as stored, the pixels are twice as tall as wide, as the PNG says.
+  await page.evaluate(() => window.halvorengraphe.select(0));
+  const png = await session.download(() => page.click('#download-png'));
+  const stored = commandPNG(path.join(work, 'lines200.mag'), ['--aspect', 'normal']);
+  assert.deepEqual(pngRecord(png), pngRecord(stored));
+  samePicture(pngRGB(png), pngRGB(stored), 'the picture as stored');
   await page.click('.switch');
   await page.waitForFunction(() => window.halvorengraphe.items()[0].description.height === 800,
     { timeout: 30000 });
