@@ -322,6 +322,11 @@ TEST(ResourceLimits, HostLeavesNoLargeOutputBehind)
 // Valid headers of pictures far beyond the pixel limit are refused at the
 // header, by convert and identify alike, before a byte of the picture is
 // decoded, and the refusal says why.
+Bytes bytes_of_text(const std::string& text)
+{
+	return Bytes(text.begin(), text.end());
+}
+
 TEST(ResourceLimits, HostRefusesPicturesBeyondThePixelLimit)
 {
 	char folderTemplate[] = "/tmp/hg-ceiling-XXXXXX";
@@ -343,6 +348,7 @@ TEST(ResourceLimits, HostRefusesPicturesBeyondThePixelLimit)
 		{"huge.mag", mag_claiming_areas(32760), "32760 x 32760"},
 		{"huge.png", png_claiming_size(32000, 32000), "32000 x 32000"},
 		{"huge.bits", bitmap, "30000 x 30000"},
+		{"huge.ppm", bytes_of_text("P6 30000 30000 255\n"), "30000 x 30000"},
 	};
 	save(folder / "small.mag", encode_mag(patterned_index_image(16, 8, 16, 3)));
 	const auto [smallStatus, smallMemory] = run_translate(
@@ -377,6 +383,7 @@ TEST(ResourceLimits, HostRefusesPicturesBeyondThePixelLimit)
 	} unholdable[] = {
 		{"huge.mag", huge_mag(false, false), "65536 x 65536"},
 		{"huge.png", png_claiming_size(40000, 40000), "40000 x 40000"},
+		{"huge.ppm", bytes_of_text("P6 60000 60000 255\n"), "60000 x 60000"},
 	};
 	for (const auto& claim : unholdable) {
 		SCOPED_TRACE(claim.name);

@@ -20,8 +20,7 @@ std::optional<std::string> size_refusal(uint64 width, uint64 height, uint64 limi
 
 std::optional<std::string> pixel_limit_refusal(const TranslatorBitmap& header, uint64 limit)
 {
-	const uint64 pixels = claimed_pixels(header);
-	if (pixels <= limit)
+	if (claimed_pixels(header) == 0)
 		return std::nullopt;
 	const BitmapGeometry geometry = *bounds_geometry(header.bounds);
 	return size_refusal(geometry.width, geometry.height, limit);

@@ -92,7 +92,18 @@ status_t DecodePNM(PNMInput& in, const PNMHeader& header, BPositionIO* out)
 	bitmap.bounds = BRect(0, 0, float(header.width - 1), float(header.height - 1));
 	bitmap.rowBytes = 4 * header.width;
 	bitmap.colors = B_RGB32;
-	bitmap.dataSize = bitmap.rowBytes * header.height;
+	// A picture whose pixels no bitmap stream can count is a sound PNM
+	// file all the same: its header, with the most data a stream can
+	// count, still tells the host its size, and the decoding ends there.
+	const uint64 dataSize = uint64(bitmap.rowBytes) * header.height;
+	if (dataSize > UINT32_MAX - kBitmapHeaderSize) {
+		bitmap.dataSize = uint32(UINT32_MAX - kBitmapHeaderSize) & ~uint32(3);
+		uint8 bytes[kBitmapHeaderSize];
+		bitmap_header_to_bytes(bitmap, bytes);
+		HG_TRY(write_exactly(out, bytes, sizeof bytes));
+		return B_NO_MEMORY;
+	}
+	bitmap.dataSize = uint32(dataSize);
 
 	std::vector<uint8> raw, pixels;
 	std::vector<uint32> rowSamples;

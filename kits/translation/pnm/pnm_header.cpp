@@ -230,7 +230,5 @@ status_t read_pnm_header(PNMInput& in, PNMHeader* header)
 	if (header->width == 0 || header->height == 0 || header->width > kMaxSide
 		|| header->height > kMaxSide || header->maxval == 0 || header->maxval > kMaxMaxval)
 		return B_NO_TRANSLATOR;
-	if (4 * uint64(header->width) * header->height > UINT32_MAX - kBitmapHeaderSize)
-		return B_NO_TRANSLATOR;
 	return B_OK;
 }
