@@ -6,12 +6,14 @@
 # corpus file and sample read by content, exactly, through gdk-pixbuf,
 # Qt 5 and Qt 6 by Debian's Python; an unchanged MAKI picture saved as
 # .mag through gdk-pixbuf; tumbler's thumbnails; file(1) with the magic
-# entries; the image viewer showing a MAG file on a display of its own.
+# entries; the image viewer showing a MAG file on a display of its own,
+# and the settings application its window.
 # Then the packages are purged, which must leave no loader of ours in
 # gdk-pixbuf's cache and no MIME type of ours. The root holds only what
 # these checks need, and everything lies in build/package.
 #     70-package.sh              all of it
-#     70-package.sh viewer ROOT  (the hook that shows the picture)
+#     70-package.sh viewer ROOT  (the hook that shows the picture and
+#                                the settings)
 set -euo pipefail
 root=${ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 work=$root/build/package
@@ -47,10 +49,27 @@ show_in_viewer() {
 	done
 	kill -- "-$viewer" 2> /dev/null || true
 	wait "$viewer" 2> /dev/null || true
+
+	# The settings application, as its desktop entry starts it: by its
+	# name on PATH.
+	local entry=$system/usr/share/applications/halvorengraphe-settings.desktop shown=""
+	chroot "$system" "${login[@]}" DISPLAY="$display" \
+		sh -c "exec $(sed -n 's/^Exec=//p' "$entry")" > "$work/settings.log" 2>&1 &
+	local settings=$!
+	for _ in $(seq 100); do
+		DISPLAY=$display xdotool search --name "MAKI Settings" > /dev/null 2>&1 && { shown=yes; break; }
+		kill -0 "$settings" 2> /dev/null || break
+		sleep 0.1
+	done
+	kill "$settings" 2> /dev/null || true
+	wait "$settings" 2> /dev/null || true
 	kill "$server"
 	wait "$server" 2> /dev/null || true
 	[ -n "$found" ] || { echo "FAIL: eog does not show the MAG file: $(cat "$work/found.txt" "$work/eog.log")"; return 1; }
 	echo "viewer: eog shows the MAG file ($(cat "$work/found.txt"))"
+	desktop-file-validate "$entry" || { echo "FAIL: the settings' desktop entry is not valid"; return 1; }
+	[ -n "$shown" ] || { echo "FAIL: the settings application shows no window: $(cat "$work/settings.log")"; return 1; }
+	echo "settings: its desktop entry starts the settings application, which shows its window"
 }
 
 if [ "${1:-}" = viewer ]; then
