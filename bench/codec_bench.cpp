@@ -277,7 +277,9 @@ private:
 	int CheckMAKI(const std::string& name, const benchmark::UserCounters& maki) const
 	{
 		// MAKI's rate over MAG's at 16 colours, on the photograph at 640 x
-		// 400, measured in one run just before.
+		// 400, measured in one run before either decoder was reworked; MAG
+		// has become faster since, so the check asks more than twice
+		// MAKI's rate of then.
 		constexpr double kMAKIOverMAGBefore = 0.47;
 		std::string magName = name;
 		magName.replace(0, std::strlen("decode/MAKI/"), "decode/MAG16/");
@@ -315,6 +317,14 @@ int main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	if (benchmark::ReportUnrecognizedArguments(argc, argv))
 		return 1;
+	// The allocator takes a block of a small picture's size from fresh
+	// pages until a block that size has been freed, and from its heap
+	// after that; one freed block here puts every case in the second
+	// state, so that the first is not timed with page faults that the
+	// others are spared.
+	void* block = std::malloc(8u << 20);
+	benchmark::DoNotOptimize(block);
+	std::free(block);
 	for (const Case& c : cases())
 		benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& state) {
 			run_case(state, c);
