@@ -106,13 +106,23 @@ async function openItem(item) {
   if (item.readFailure) {
     item.description = { ok: false, reason: item.readFailure };
   } else {
-    const reply = await ask({ type: 'open', buffer: copyOf(item.bytes), colours: Number($('mag-colours').value) },
-      []);
+    // The picture on view comes whole with its first reading, so that a
+    // large one is decoded once.
+    const reply = await ask({ type: 'open', buffer: copyOf(item.bytes), colours: Number($('mag-colours').value),
+      whole: state.selected === item });
     item.description = reply.description;
     item.kind = reply.kind;
     if (item.thumb) item.thumb.close();
     item.thumb = reply.thumb || null;
     item.mag = reply.mag ? new Uint8Array(reply.mag) : null;
+    if (reply.whole) {
+      if (state.selected === item) {
+        fillEntry(item);
+        show(item, reply.whole);
+        return;
+      }
+      reply.whole.close();
+    }
   }
   fillEntry(item);
   if (state.selected === item) show(item);
@@ -277,7 +287,8 @@ function recordRows(item) {
   return rows;
 }
 
-async function show(item) {
+// whole: the picture already decoded, when its reading brought it.
+async function show(item, whole = null) {
   $('viewer-name').textContent = item.name;
   $('viewer-name').title = item.path;
   const d = item.description;
@@ -318,14 +329,18 @@ async function show(item) {
       $('notice').textContent = `${d.notice}, dithered (the MAG file holds at most ${d.colours}).`;
     }
   }
-  const reply = await ask({ type: 'png', buffer: copyOf(item.mag || item.bytes), bitmap: true });
-  if (state.selected !== item || !reply.bitmap) return;
+  const bitmap = whole || (await ask({ type: 'png', buffer: copyOf(item.mag || item.bytes), bitmap: true })).bitmap;
+  if (!bitmap) return;
+  if (state.selected !== item) {
+    bitmap.close();
+    return;
+  }
   canvas.hidden = false;
-  canvas.width = reply.bitmap.width;
-  canvas.height = reply.bitmap.height;
+  canvas.width = bitmap.width;
+  canvas.height = bitmap.height;
   const context = canvas.getContext('2d');
-  context.drawImage(reply.bitmap, 0, 0);
-  reply.bitmap.close();
+  context.drawImage(bitmap, 0, 0);
+  bitmap.close();
   applyZoom();
 }
 

@@ -127,8 +127,16 @@ async function open(module, request) {
   if (isTranslatorFile(bytes)) {
     const decoded = decode(module, bytes);
     const reply = { id: request.id, type: 'open', kind: 'translator', description: decoded.description };
-    if (decoded.image) reply.thumb = await thumbnail(decoded.image);
-    self.postMessage(reply, reply.thumb ? [reply.thumb] : []);
+    const transfers = [];
+    if (decoded.image) {
+      reply.thumb = await thumbnail(decoded.image);
+      transfers.push(reply.thumb);
+      if (request.whole) {
+        reply.whole = await createImageBitmap(decoded.image);
+        transfers.push(reply.whole);
+      }
+    }
+    self.postMessage(reply, transfers);
     return;
   }
 
