@@ -22,9 +22,9 @@ constexpr uint64 kFuzzWorkBufferLimit = 64 << 20;
 }  // namespace
 
 status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
-	WatchedIO* out)
+	WatchedIO* out, BMessage* ioExtension)
 {
-	return checked_translation(&Translate, data, size, inType, outType, out);
+	return checked_translation(&Translate, data, size, inType, outType, out, ioExtension);
 }
 
 CodecResult fuzz_read_with_codec(const uint8_t* data, size_t size, const ReadChoices& choices,

@@ -7,7 +7,7 @@
 #include "fuzz_support.h"
 
 status_t fuzz_translate(const uint8_t* data, size_t size, uint32 inType, uint32 outType,
-	WatchedIO* out);
+	WatchedIO* out, BMessage* ioExtension = nullptr);
 
 // The decoder entry run directly, without the add-on's boundary, for the
 // reason it gives.

@@ -5,8 +5,10 @@
 // settings agree: with aspect correction every row of the plain result
 // comes twice, or nothing changes. The decoder's own reason maps to the
 // status Translate gave, and a file whose record cannot be read is refused
-// by the decoder for the same reason.
+// by the decoder for the same reason. A host that asks for the record
+// gets the same translation, told the record the file's own reading gives.
 #include <cstring>
+#include <string>
 
 #include "addon/codec_status.h"
 #include "addon/exports.h"
@@ -64,6 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	ImageRecord record;
 	const CodecResult recorded = read_image_record(&recordInput, &record);
 	HG_FUZZ_CHECK(succeeded(recorded) || reasons[0] == recorded);
+
+	rmode = first;
+	BMessage told;
+	WatchedIO withRecord;
+	HG_FUZZ_CHECK(fuzz_translate(data, size, inType, B_TRANSLATOR_BITMAP, &withRecord, &told)
+		== results[first]);
+	HG_FUZZ_CHECK(withRecord.Contents() == outputs[first].Contents());
+	rmode = 1;
+	if (succeeded(recorded) && record.comment.size() < (size_t(1) << 20)) {
+		const PictureRecord expected = picture_record_of(record,
+			first > 0 && record.has200LineFlag);
+		const PictureRecord got = picture_record_from_message(&told);
+		// A message's text ends at a NUL, which a file's text may hold.
+		auto told_as = [](const std::string& text) { return std::string(text.c_str()); };
+		HG_FUZZ_CHECK(got.author == told_as(expected.author)
+			&& got.comment == told_as(expected.comment) && got.machine == told_as(expected.machine)
+			&& got.pixelHeight == expected.pixelHeight);
+	}
 
 	if (results[0] != B_OK || results[1] != B_OK) {
 		// Aspect correction may refuse doubled bounds that 16 bits cannot
