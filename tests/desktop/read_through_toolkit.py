@@ -7,9 +7,10 @@ record.
 
 FOLDER holds files without extensions, each beside NAME.bits, the bitmap
 stream the add-on makes of it, and NAME.json, what halvorengraphe
-identify --json tells of it. gdk-pixbuf finds its loader through
-GDK_PIXBUF_MODULE_FILE and the file's type through XDG_DATA_DIRS, Qt
-through QT_PLUGIN_PATH.
+identify --json tells of it. The toolkits find the loaders where the
+system's programs do: in an installed system, where the packages put
+them; beside it, through GDK_PIXBUF_MODULE_FILE (and the file's type
+through XDG_DATA_DIRS) and QT_PLUGIN_PATH.
 """
 import json
 import os
