@@ -43,6 +43,16 @@ size_t utf8_length(std::string_view text)
 	return length;
 }
 
+// Text that reads the same in both encodings, so that no converter is
+// opened for it: ASCII but for the two bytes plain Shift-JIS reads as
+// the yen sign and the overline.
+bool same_in_both(std::string_view text)
+{
+	return std::all_of(text.begin(), text.end(), [](char c) {
+		return static_cast<unsigned char>(c) < 0x80 && c != 0x5C && c != 0x7E;
+	});
+}
+
 // The byte that ends a MAG prologue's comment.
 constexpr char kPrologueEnd = 0x1A;
 
@@ -99,6 +109,10 @@ void convert_run(iconv_t converter, std::string_view run, ShiftJISText* result)
 ShiftJISText shift_jis_from_utf8(std::string_view utf8)
 {
 	ShiftJISText result;
+	if (same_in_both(utf8) && utf8.find(kPrologueEnd) == std::string_view::npos) {
+		result.bytes = utf8;
+		return result;
+	}
 	iconv_t converter = open_writing_converter();
 	size_t start = 0;
 	for (size_t i = 0; i <= utf8.size(); i++) {
@@ -131,6 +145,8 @@ size_t shift_jis_prefix_length(std::string_view text, size_t limit)
 
 std::string utf8_from_shift_jis(const std::string& text)
 {
+	if (same_in_both(text))
+		return text;
 	iconv_t converter = open_reading_converter();
 	std::string result;
 	if (converter == iconv_t(-1)) {
@@ -160,6 +176,8 @@ std::string record_field_text(const std::string& stored)
 
 std::optional<std::string> utf8_from_valid_shift_jis(const std::string& text)
 {
+	if (same_in_both(text))
+		return text;
 	iconv_t converter = open_reading_converter();
 	if (converter == iconv_t(-1))
 		return std::nullopt;

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <libimagequant.h>
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -17,6 +15,7 @@
 #include "blurred_error.h"
 #include "indexed_rows.h"
 #include "channel_levels.h"
+#include "imagequant_library.h"
 
 namespace {
 
@@ -40,9 +39,9 @@ constexpr Way kWays[] = {{4, 0.45455}, {6, 0.7}, {8, 0.7}};
 constexpr uint32 kFewestBits = 4;
 
 struct LiqFree {
-	void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
-	void operator()(liq_image* image) const { liq_image_destroy(image); }
-	void operator()(liq_result* result) const { liq_result_destroy(result); }
+	void operator()(liq_attr* attr) const { imagequant_library()->attr_destroy(attr); }
+	void operator()(liq_image* image) const { imagequant_library()->image_destroy(image); }
+	void operator()(liq_result* result) const { imagequant_library()->result_destroy(result); }
 };
 template <typename T>
 using Liq = std::unique_ptr<T, LiqFree>;
@@ -59,16 +58,10 @@ status_t status_of(liq_error error)
 // some of its ways by their number; on one thread the same picture gives
 // the same pixels on every machine. (Without OpenMP in the process there
 // is nothing to set.)
-void quantise_on_one_thread()
+void quantise_on_one_thread(const ImagequantLibrary& liq)
 {
-	// A web page runs on one thread, and has no dynamic linker to ask.
-#ifndef __EMSCRIPTEN__
-	using SetThreads = void (*)(int);
-	static const auto setThreads
-		= reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
-	if (setThreads != nullptr)
-		setThreads(1);
-#endif
+	if (liq.set_num_threads != nullptr)
+		liq.set_num_threads(1);
 }
 
 // What the library sees of the picture. For fewer levels than it can
@@ -99,12 +92,13 @@ struct Candidate {
 status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const Way& way,
 	Candidate* candidate, bool measured)
 {
-	quantise_on_one_thread();
-	Liq<liq_attr> attr(liq_attr_create());
+	const ImagequantLibrary& liq = *imagequant_library();
+	quantise_on_one_thread(liq);
+	Liq<liq_attr> attr(liq.attr_create());
 	if (!attr)
 		return B_NO_MEMORY;
-	HG_TRY(status_of(liq_set_max_colors(attr.get(), int(choice.colours))));
-	HG_TRY(status_of(liq_set_speed(attr.get(), way.speed)));
+	HG_TRY(status_of(liq.set_max_colors(attr.get(), int(choice.colours))));
+	HG_TRY(status_of(liq.set_speed(attr.get(), way.speed)));
 
 	Source source{rows, {}};
 	const bool fewLevels = choice.channelBits <= kFewestBits;
@@ -112,16 +106,16 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 	for (uint32 value = 0; value < 256; value++)
 		source.shrunk[value] = uint8(fewLevels ? (value * top + 7) / 15 : value);
 	if (fewLevels)
-		HG_TRY(status_of(liq_set_min_posterization(attr.get(), int(8 - kFewestBits))));
+		HG_TRY(status_of(liq.set_min_posterization(attr.get(), int(8 - kFewestBits))));
 
-	Liq<liq_image> image(liq_image_create_custom(attr.get(), read_row, &source,
+	Liq<liq_image> image(liq.image_create_custom(attr.get(), read_row, &source,
 		int(rows.width), int(rows.height), way.gamma));
 	if (!image)
 		return B_NO_MEMORY;
 	liq_result* made = nullptr;
-	HG_TRY(status_of(liq_image_quantize(image.get(), attr.get(), &made)));
+	HG_TRY(status_of(liq.image_quantize(image.get(), attr.get(), &made)));
 	Liq<liq_result> result(made);
-	HG_TRY(status_of(liq_set_dithering_level(result.get(), choice.dither ? 1.0f : 0.0f)));
+	HG_TRY(status_of(liq.set_dithering_level(result.get(), choice.dither ? 1.0f : 0.0f)));
 
 	try {
 		candidate->indices.resize(size_t(rows.width) * rows.height);
@@ -131,11 +125,11 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 	std::vector<uint8*> indexRows(rows.height);
 	for (uint32 y = 0; y < rows.height; y++)
 		indexRows[y] = candidate->indices.data() + size_t(y) * rows.width;
-	HG_TRY(status_of(liq_write_remapped_image_rows(result.get(), image.get(), indexRows.data())));
+	HG_TRY(status_of(liq.write_remapped_image_rows(result.get(), image.get(), indexRows.data())));
 
 	// Back from the library's levels (17 × k, whose top 4 bits are k) to
 	// the wanted ones.
-	const liq_palette* palette = liq_get_palette(result.get());
+	const liq_palette* palette = liq.get_palette(result.get());
 	candidate->count = palette->count;
 	for (unsigned i = 0; i < palette->count; i++) {
 		const liq_color& colour = palette->entries[i];
@@ -248,7 +242,7 @@ std::optional<Sample> sample_of(const PixelRows& rows)
 
 bool adaptive_palette_built()
 {
-	return true;
+	return imagequant_library() != nullptr;
 }
 
 status_t choose_palette(const PixelRows& rows, const ReductionChoice& choice,

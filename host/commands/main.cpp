@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -409,22 +410,29 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
 	guard_standard_descriptors();
-	// A file grown beyond the size limit, or a pipe whose reader has gone,
-	// is a failed write of that output, seen as EFBIG or EPIPE: the
-	// conversion fails with its temporary file removed, and a batch goes
-	// on with the other files.
-	std::signal(SIGXFSZ, SIG_IGN);
-	std::signal(SIGPIPE, SIG_IGN);
-	install_cleanup_on_signals();
 	int status = kSomeFailed;
-	// Caught here, not left to end the program, so that the stack unwinds
-	// and every temporary file on it is removed.
-	try {
-		status = run(argc, argv);
-	} catch (const std::bad_alloc&) {
-		std::fprintf(stderr, "halvorengraphe: out of memory\n");
-	} catch (const std::system_error& error) {
-		std::fprintf(stderr, "halvorengraphe: %s\n", error.what());
+	// The version alone needs nothing set up: no options, no signal
+	// handling, no translators.
+	if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+		std::fputs("halvorengraphe " HG_VERSION "\n", stdout);
+		status = kAllSucceeded;
+	} else {
+		// A file grown beyond the size limit, or a pipe whose reader has
+		// gone, is a failed write of that output, seen as EFBIG or EPIPE:
+		// the conversion fails with its temporary file removed, and a batch
+		// goes on with the other files.
+		std::signal(SIGXFSZ, SIG_IGN);
+		std::signal(SIGPIPE, SIG_IGN);
+		install_cleanup_on_signals();
+		// Caught here, not left to end the program, so that the stack
+		// unwinds and every temporary file on it is removed.
+		try {
+			status = run(argc, argv);
+		} catch (const std::bad_alloc&) {
+			std::fprintf(stderr, "halvorengraphe: out of memory\n");
+		} catch (const std::system_error& error) {
+			std::fprintf(stderr, "halvorengraphe: %s\n", error.what());
+		}
 	}
 	if (auto failure = standard_output_failure()) {
 		std::fprintf(stderr, "halvorengraphe: cannot write to standard output: %s\n", failure->c_str());

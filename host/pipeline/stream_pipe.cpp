@@ -12,7 +12,12 @@ constexpr size_t kKeptBytes = 64 * 1024;
 
 }  // namespace
 
-StreamPipe::StreamPipe(size_t capacity) : fRing(std::max<size_t>(capacity, 1)) {}
+// The ring is not cleared: every byte is written before it is read, and a
+// short stream touches only the pages it fills.
+StreamPipe::StreamPipe(size_t capacity)
+	: fRing(new uint8[std::max<size_t>(capacity, 1)]), fRingSize(std::max<size_t>(capacity, 1))
+{
+}
 
 void StreamPipe::CloseWriting()
 {
@@ -41,23 +46,23 @@ bool StreamPipe::RefusedWrites() const
 // lock, into or out of the part of the ring the other side leaves alone.
 size_t StreamPipe::WaitForRoom(std::unique_lock<std::mutex>& lock, size_t wanted)
 {
-	if (fCount == fRing.size() && !fReadingClosed) {
-		fWriterWants = std::min(wanted, fRing.size() / 4 + 1);
-		fSpace.wait(lock, [&] { return fReadingClosed || fRing.size() - fCount >= fWriterWants; });
+	if (fCount == fRingSize && !fReadingClosed) {
+		fWriterWants = std::min(wanted, fRingSize / 4 + 1);
+		fSpace.wait(lock, [&] { return fReadingClosed || fRingSize - fCount >= fWriterWants; });
 		fWriterWants = 0;
 	}
-	const size_t end = (fStart + fCount) % fRing.size();
-	return std::min({wanted, fRing.size() - fCount, fRing.size() - end});
+	const size_t end = (fStart + fCount) % fRingSize;
+	return std::min({wanted, fRingSize - fCount, fRingSize - end});
 }
 
 size_t StreamPipe::WaitForData(std::unique_lock<std::mutex>& lock, size_t wanted)
 {
 	if (fCount == 0 && !fWritingClosed) {
-		fReaderWants = std::min(wanted, fRing.size() / 4 + 1);
+		fReaderWants = std::min(wanted, fRingSize / 4 + 1);
 		fData.wait(lock, [&] { return fWritingClosed || fCount >= fReaderWants; });
 		fReaderWants = 0;
 	}
-	return std::min({wanted, fCount, fRing.size() - fStart});
+	return std::min({wanted, fCount, fRingSize - fStart});
 }
 
 void StreamPipe::Added(size_t size)
@@ -69,9 +74,9 @@ void StreamPipe::Added(size_t size)
 
 void StreamPipe::Removed(size_t size)
 {
-	fStart = (fStart + size) % fRing.size();
+	fStart = (fStart + size) % fRingSize;
 	fCount -= size;
-	if (fWriterWants != 0 && fRing.size() - fCount >= fWriterWants)
+	if (fWriterWants != 0 && fRingSize - fCount >= fWriterWants)
 		fSpace.notify_one();
 }
 
@@ -88,7 +93,7 @@ ssize_t StreamPipe::Put(const uint8* bytes, size_t size)
 			}
 			break;
 		}
-		uint8* end = fRing.data() + (fStart + fCount) % fRing.size();
+		uint8* end = fRing.get() + (fStart + fCount) % fRingSize;
 		lock.unlock();
 		std::memcpy(end, bytes + done, piece);
 		lock.lock();
@@ -108,7 +113,7 @@ size_t StreamPipe::Take(uint8* bytes, size_t size)
 		const size_t piece = WaitForData(lock, size - done);
 		if (piece == 0)
 			break;
-		const uint8* start = fRing.data() + fStart;
+		const uint8* start = fRing.get() + fStart;
 		lock.unlock();
 		std::memcpy(bytes + done, start, piece);
 		lock.lock();
@@ -122,10 +127,10 @@ status_t StreamPipe::Drain(BPositionIO* out, uint64* drained)
 {
 	std::unique_lock lock(fLock);
 	for (;;) {
-		const size_t piece = WaitForData(lock, fRing.size());
+		const size_t piece = WaitForData(lock, fRingSize);
 		if (piece == 0)
 			return B_OK;
-		const uint8* start = fRing.data() + fStart;
+		const uint8* start = fRing.get() + fStart;
 		lock.unlock();
 		status_t status = write_exactly(out, start, piece);
 		lock.lock();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -87,7 +88,8 @@ private:
 	mutable std::mutex fLock;
 	std::condition_variable fSpace;  // the writer waits for room
 	std::condition_variable fData;   // the reader waits for bytes
-	std::vector<uint8> fRing;
+	std::unique_ptr<uint8[]> fRing;
+	size_t fRingSize;
 	size_t fStart = 0;  // of the bytes not yet read
 	size_t fCount = 0;
 	bool fWritingClosed = false;

@@ -124,7 +124,7 @@ status_t write_png(BPositionIO* in, BPositionIO* out, const PictureRecord& recor
 #ifdef HG_PNG_LIBDEFLATE
 		write_image_data_and_end(png, buffers.imageData, buffers.imageDataSize);
 		png_destroy_write_struct(&png, &info);
-		return B_OK;
+		return context.Flush();
 #endif
 		// One index per byte in memory; libpng packs them to the depth.
 		png_set_packing(png);
@@ -152,7 +152,7 @@ status_t write_png(BPositionIO* in, BPositionIO* out, const PictureRecord& recor
 	png_write_end(png, nullptr);
 
 	png_destroy_write_struct(&png, &info);
-	return B_OK;
+	return context.Flush();
 }
 
 }  // namespace

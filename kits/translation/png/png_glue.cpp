@@ -1,6 +1,7 @@
 #include "png_glue.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "../../support/stream_io.h"
 
@@ -9,6 +10,13 @@ void PNGContext::Fail(png_structp png, status_t failure)
 	if (status == B_OK)
 		status = failure;
 	png_longjmp(png, 1);
+}
+
+status_t PNGContext::Flush()
+{
+	const size_t size = gatheredSize;
+	gatheredSize = 0;
+	return size > 0 ? write_exactly(stream, gathered, size) : B_OK;
 }
 
 namespace {
@@ -29,6 +37,16 @@ void read_from_stream(png_structp png, png_bytep data, size_t length)
 void write_to_stream(png_structp png, png_bytep data, size_t length)
 {
 	PNGContext* context = context_of_io(png);
+	const size_t room = sizeof context->gathered;
+	if (context->gatheredSize + length > room) {
+		if (status_t status = context->Flush(); status != B_OK)
+			context->Fail(png, status);
+	}
+	if (length < room) {
+		std::memcpy(context->gathered + context->gatheredSize, data, length);
+		context->gatheredSize += length;
+		return;
+	}
 	status_t status = write_exactly(context->stream, data, length);
 	if (status != B_OK)
 		context->Fail(png, status);

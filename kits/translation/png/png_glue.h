@@ -13,6 +13,13 @@
 struct PNGContext {
 	BPositionIO* stream = nullptr;
 	status_t status = B_OK;
+	// Small writes (libpng writes a palette an entry at a time) gathered
+	// into one, so that each costs no call on the stream.
+	uint8 gathered[4096];
+	size_t gatheredSize = 0;
+
+	// Writes what was gathered; the writer's last step.
+	status_t Flush();
 
 	// Ends the libpng call in progress with the given status.
 	[[noreturn]] void Fail(png_structp png, status_t failure);

@@ -1,0 +1,60 @@
+#include "imagequant_library.h"
+
+#ifdef HG_IMAGEQUANT_SONAME
+#include <dlfcn.h>
+
+namespace {
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function* function)
+{
+	*function = reinterpret_cast<Function>(dlsym(library, name));
+	return *function != nullptr;
+}
+
+const ImagequantLibrary* load()
+{
+	// Kept for the life of the process, as a linked library would be.
+	void* library = dlopen(HG_IMAGEQUANT_SONAME, RTLD_NOW | RTLD_LOCAL);
+	if (library == nullptr)
+		return nullptr;
+	static ImagequantLibrary calls;
+	const bool found = resolve(library, "liq_attr_create", &calls.attr_create)
+		&& resolve(library, "liq_attr_destroy", &calls.attr_destroy)
+		&& resolve(library, "liq_set_max_colors", &calls.set_max_colors)
+		&& resolve(library, "liq_set_speed", &calls.set_speed)
+		&& resolve(library, "liq_set_min_posterization", &calls.set_min_posterization)
+		&& resolve(library, "liq_image_create_custom", &calls.image_create_custom)
+		&& resolve(library, "liq_image_destroy", &calls.image_destroy)
+		&& resolve(library, "liq_image_quantize", &calls.image_quantize)
+		&& resolve(library, "liq_result_destroy", &calls.result_destroy)
+		&& resolve(library, "liq_set_dithering_level", &calls.set_dithering_level)
+		&& resolve(library, "liq_write_remapped_image_rows", &calls.write_remapped_image_rows)
+		&& resolve(library, "liq_get_palette", &calls.get_palette);
+	if (!found)
+		return nullptr;
+	// Through the library's own dependencies, where its OpenMP runtime is.
+	resolve(library, "omp_set_num_threads", &calls.set_num_threads);
+	return &calls;
+}
+
+}  // namespace
+
+const ImagequantLibrary* imagequant_library()
+{
+	static const ImagequantLibrary* const library = load();
+	return library;
+}
+
+#else
+
+const ImagequantLibrary* imagequant_library()
+{
+	static const ImagequantLibrary library{liq_attr_create, liq_attr_destroy, liq_set_max_colors,
+		liq_set_speed, liq_set_min_posterization, liq_image_create_custom, liq_image_destroy,
+		liq_image_quantize, liq_result_destroy, liq_set_dithering_level,
+		liq_write_remapped_image_rows, liq_get_palette, nullptr};
+	return &library;
+}
+
+#endif
