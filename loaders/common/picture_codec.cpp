@@ -188,7 +188,7 @@ PictureProbe probe_picture(const TranslatorRoster& roster, const uint8* data, si
 namespace {
 
 std::optional<LoaderFailure> encode_from(const TranslatorRoster& roster, const RgbSource& picture,
-	int colours, std::vector<uint8>* file)
+	int colours, std::vector<uint8>* file, const PictureRecord& record)
 {
 	const std::optional<uint32> magType = mag_type(roster);
 	if (!magType)
@@ -212,7 +212,9 @@ std::optional<LoaderFailure> encode_from(const TranslatorRoster& roster, const R
 	MemoryIO mag;
 	translator_info info{};
 	info.type = B_TRANSLATOR_BITMAP;
-	const status_t status = roster.Translate(&bitmap, &info, nullptr, &mag, *magType);
+	BMessage message;
+	add_picture_record(record, &message);
+	const status_t status = roster.Translate(&bitmap, &info, &message, &mag, *magType);
 	if (status == B_NO_MEMORY)
 		return failure(FailureKind::kNoMemory);
 	if (status != B_OK)
@@ -224,7 +226,7 @@ std::optional<LoaderFailure> encode_from(const TranslatorRoster& roster, const R
 }  // namespace
 
 std::optional<LoaderFailure> encode_mag(const TranslatorRoster& roster, const RgbSource& picture,
-	int colours, std::vector<uint8>* file)
+	int colours, std::vector<uint8>* file, const PictureRecord& record)
 {
-	return without_exceptions([&] { return encode_from(roster, picture, colours, file); });
+	return without_exceptions([&] { return encode_from(roster, picture, colours, file, record); });
 }

@@ -62,8 +62,10 @@ struct RgbSource {
 // choice, 256.
 constexpr int kDefaultMAGColours = 0;
 
+// The file keeps the record's user name, comment and machine, as far as
+// a MAG file can hold them.
 std::optional<LoaderFailure> encode_mag(const TranslatorRoster& roster, const RgbSource& picture,
-	int colours, std::vector<uint8>* file);
+	int colours, std::vector<uint8>* file, const PictureRecord& record = {});
 
 // A short English reason for the loader's host to show.
 std::string failure_text(FailureKind kind);

@@ -250,6 +250,9 @@ gboolean stop_load(gpointer context, GError** error)
 }
 
 constexpr const char* kColoursOption = "colors";
+// The texts a MAG file keeps, under the keys of gdk-pixbuf's PNG saver.
+constexpr const char* kAuthorOption = "tEXt::Author";
+constexpr const char* kCommentOption = "tEXt::Comment";
 
 // The module's entries as gdk-pixbuf calls them: whatever goes wrong
 // inside, the program that loads a picture gets an error, never an
@@ -270,10 +273,27 @@ gboolean save_to_callback(GdkPixbufSaveFunc saveFunc, gpointer userData, GdkPixb
 	gchar** keys, gchar** values, GError** error)
 {
 	int colours = kDefaultMAGColours;
+	// The pixbuf's own texts (as a MAG or PNG file loaded told them) unless
+	// the options give others.
+	PictureRecord record;
+	const gchar* author = gdk_pixbuf_get_option(pixbuf, kAuthorOption);
+	const gchar* comment = gdk_pixbuf_get_option(pixbuf, kCommentOption);
+	record.author = author ? author : "";
+	record.comment = comment ? comment : "";
 	for (size_t i = 0; keys && keys[i]; i++) {
+		if (std::strcmp(keys[i], kAuthorOption) == 0 || std::strcmp(keys[i], kCommentOption) == 0) {
+			if (!g_utf8_validate(values[i], -1, nullptr)) {
+				g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_BAD_OPTION,
+					"\"%s\" takes UTF-8 text", keys[i]);
+				return FALSE;
+			}
+			(std::strcmp(keys[i], kAuthorOption) == 0 ? record.author : record.comment) = values[i];
+			continue;
+		}
 		if (std::strcmp(keys[i], kColoursOption) != 0) {
 			g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_BAD_OPTION,
-				"MAG files take only the option \"%s\", not \"%s\"", kColoursOption, keys[i]);
+				"MAG files take only the options \"%s\", \"%s\" and \"%s\", not \"%s\"",
+				kColoursOption, kAuthorOption, kCommentOption, keys[i]);
 			return FALSE;
 		}
 		if (std::strcmp(values[i], "16") != 0 && std::strcmp(values[i], "256") != 0) {
@@ -298,7 +318,7 @@ gboolean save_to_callback(GdkPixbufSaveFunc saveFunc, gpointer userData, GdkPixb
 		return FALSE;
 	}
 	std::vector<uint8> file;
-	if (auto failure = encode_mag(*roster, source, colours, &file)) {
+	if (auto failure = encode_mag(*roster, source, colours, &file, record)) {
 		set_failure(error, *failure);
 		return FALSE;
 	}
@@ -320,7 +340,8 @@ gboolean save(FILE* file, GdkPixbuf* pixbuf, gchar** keys, gchar** values, GErro
 
 gboolean is_save_option_supported(const gchar* key)
 {
-	return std::strcmp(key, kColoursOption) == 0;
+	return std::strcmp(key, kColoursOption) == 0 || std::strcmp(key, kAuthorOption) == 0
+		|| std::strcmp(key, kCommentOption) == 0;
 }
 
 // What each of the two modules registers.

@@ -35,13 +35,16 @@ const TranslatorRoster* roster_or_warning()
 }
 
 // The texts of a record under the keys Qt's PNG handler gives a PNG's.
+const QString kAuthorKey = QStringLiteral("Author");
+const QString kCommentKey = QStringLiteral("Comment");
+
 QList<QPair<QString, QString>> record_texts(const PictureRecord& record)
 {
 	QList<QPair<QString, QString>> texts;
 	if (!record.author.empty())
-		texts.append({QStringLiteral("Author"), QString::fromStdString(record.author)});
+		texts.append({kAuthorKey, QString::fromStdString(record.author)});
 	if (!record.comment.empty())
-		texts.append({QStringLiteral("Comment"), QString::fromStdString(record.comment)});
+		texts.append({kCommentKey, QString::fromStdString(record.comment)});
 	return texts;
 }
 
@@ -163,8 +166,13 @@ bool MAGHandler::WriteMAG(const QImage& image)
 	source.height = uint32(rgb.height());
 	source.channels = 3;
 	const int colours = fSubType.isEmpty() ? kDefaultMAGColours : fSubType.toInt();
+	// The picture's own texts (as a MAG or PNG file read gave them) unless
+	// the writer was given others.
+	PictureRecord record;
+	record.author = fTexts.value(kAuthorKey, image.text(kAuthorKey)).toStdString();
+	record.comment = fTexts.value(kCommentKey, image.text(kCommentKey)).toStdString();
 	std::vector<uint8> file;
-	if (auto failure = encode_mag(*roster, source, colours, &file)) {
+	if (auto failure = encode_mag(*roster, source, colours, &file, record)) {
 		qCWarning(magPlugin, "%s", failure->text.c_str());
 		return false;
 	}
@@ -199,6 +207,15 @@ QVariant MAGHandler::option(ImageOption option) const
 
 void MAGHandler::setOption(ImageOption option, const QVariant& value)
 {
+	// QImageWriter::setText hands its texts over as "Key: text" pairs.
+	if (option == Description) {
+		for (const QString& pair : value.toString().split(QStringLiteral("\n\n"))) {
+			const int colon = pair.indexOf(QStringLiteral(": "));
+			if (colon > 0)
+				fTexts.insert(pair.left(colon), pair.mid(colon + 2));
+		}
+		return;
+	}
 	if (option != SubType)
 		return;
 	const QByteArray subType = value.toByteArray();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QImageIOHandler>
+#include <QMap>
+#include <QString>
 
 class MAGHandler : public QImageIOHandler {
 public:
@@ -23,4 +25,5 @@ private:
 	bool WriteMAG(const QImage& image);
 
 	QByteArray fSubType;
+	QMap<QString, QString> fTexts;  // given to the writer
 };

@@ -326,6 +326,62 @@ TEST(GdkPixbufLoader, MAKISavedAsMAGIsConverted)
 	}
 }
 
+// A saved MAG file keeps the pixbuf's texts, or those the options give,
+// as its user name and comment, which the loader tells again.
+TEST(GdkPixbufLoader, SavedMAGKeepsTheTexts)
+{
+	struct Case {
+		const char* name;
+		const char* pixbufAuthor;  // the pixbuf's own option, as a loader set it
+		const char* key;           // a save option, with its value
+		const char* value;
+		const char* author;        // as loaded back: without one, the writer's own name
+		const char* comment;
+	};
+	const Case cases[] = {
+		{"the pixbuf's", "\xE8\xAC\x8E", nullptr, nullptr, "\xE8\xAC\x8E", nullptr},
+		{"an option's over the pixbuf's", "a", "tEXt::Author", "b", "b", nullptr},
+		{"a comment, with what Shift-JIS lacks as ?", nullptr, "tEXt::Comment", "caf\xC3\xA9",
+			"Halvorengraphe v002", "caf?"},
+		{"none", nullptr, nullptr, nullptr, "Halvorengraphe v002", nullptr},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 16, 8);
+		gdk_pixbuf_fill(pixbuf, 0x336699ff);
+		if (c.pixbufAuthor)
+			gdk_pixbuf_set_option(pixbuf, "tEXt::Author", c.pixbufAuthor);
+		gchar* buffer = nullptr;
+		gsize size = 0;
+		GError* error = nullptr;
+		ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "mag", &error, c.key, c.value,
+			nullptr)) << error->message;
+		g_object_unref(pixbuf);
+		const std::vector<uint8> file(buffer, buffer + size);
+		g_free(buffer);
+		PixbufResult back;
+		load_in_pieces(file, 4096, &back);
+		ASSERT_NE(back.pixbuf, nullptr) << back.error->message;
+		auto option = [&](const char* key) {
+			const gchar* value = gdk_pixbuf_get_option(back.pixbuf, key);
+			return std::string(value ? value : "(none)");
+		};
+		EXPECT_EQ(option("tEXt::Author"), c.author);
+		EXPECT_EQ(option("tEXt::Comment"), c.comment ? c.comment : "(none)");
+	}
+	// A text must be UTF-8.
+	GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 8);
+	gchar* buffer = nullptr;
+	gsize size = 0;
+	GError* error = nullptr;
+	EXPECT_FALSE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "mag", &error, "tEXt::Author",
+		"\xFF", nullptr));
+	ASSERT_NE(error, nullptr);
+	EXPECT_EQ(error->code, GDK_PIXBUF_ERROR_BAD_OPTION);
+	g_clear_error(&error);
+	g_object_unref(pixbuf);
+}
+
 TEST(GdkPixbufLoader, RefusesUnknownSaveOptions)
 {
 	GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 8, 8);

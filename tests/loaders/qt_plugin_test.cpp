@@ -136,6 +136,50 @@ TEST(QtPlugin, WritesMAGThatReadsBackEqual)
 	}
 }
 
+// The texts a picture has, or a writer is given, are the MAG file's user
+// name and comment, which a reader tells before and after reading it.
+TEST(QtPlugin, WrittenMAGKeepsTheTexts)
+{
+	struct Case {
+		const char* name;
+		QString pictureAuthor, pictureComment;  // the picture's own texts
+		QString writerComment;                  // given to the writer, when not empty
+		QString author, comment;  // as read back: without an author, the writer's own name
+	};
+	const Case cases[] = {
+		{"the picture's", QStringLiteral("\u8B0E"), QStringLiteral("drawn"), {},
+			QStringLiteral("\u8B0E"), QStringLiteral("drawn")},
+		{"the writer's over the picture's", QStringLiteral("a"), QStringLiteral("drawn"),
+			QStringLiteral("written"), QStringLiteral("a"), QStringLiteral("written")},
+		{"what Shift-JIS lacks as ?", QStringLiteral("caf\u00E9"), {}, {}, QStringLiteral("caf?"),
+			{}},
+		{"none", {}, {}, {}, QStringLiteral("Halvorengraphe v002"), {}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		QImage image = image_of(drawn_picture(16, 8, 16));
+		if (!c.pictureAuthor.isEmpty())
+			image.setText(QStringLiteral("Author"), c.pictureAuthor);
+		if (!c.pictureComment.isEmpty())
+			image.setText(QStringLiteral("Comment"), c.pictureComment);
+		QByteArray data;
+		QBuffer buffer(&data);
+		buffer.open(QIODevice::WriteOnly);
+		QImageWriter writer(&buffer, "mag");
+		if (!c.writerComment.isEmpty())
+			writer.setText(QStringLiteral("Comment"), c.writerComment);
+		ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+		buffer.close();
+		QBuffer saved(&data);
+		QImageReader reader(&saved);
+		EXPECT_EQ(reader.text(QStringLiteral("Author")), c.author);
+		EXPECT_EQ(reader.text(QStringLiteral("Comment")), c.comment);
+		const QImage back = reader.read();
+		EXPECT_EQ(back.text(QStringLiteral("Author")), c.author);
+		EXPECT_EQ(back.text(QStringLiteral("Comment")), c.comment);
+	}
+}
+
 // What the plugin says it can do, as Qt asks it: by format name, or of a
 // device alone, where it reads what it recognises and writes where the
 // device takes writing.
