@@ -493,6 +493,18 @@ case_not_regular_files() {
 	a NUL list|find in ! -type d -print0 | "\$0" convert -o out --null --files-from -
 	ROWS
 
+	# Nor does a FIFO at an output's name hold the batch.
+	mkdir fifo_out
+	mkfifo fifo_out/wheel.png
+	expect_status 1 timeout 60 "$TRANSLATE" convert -q -o fifo_out in/wheel.mag 2> errors.txt
+	grep -qxF "halvorengraphe: in/wheel.mag: its output fifo_out/wheel.png is not a regular file" \
+		errors.txt || fail "a FIFO as an output: $(cat errors.txt)"
+
+	local status=0
+	timeout 60 "$TRANSLATE" identify in/wheel.mag in/x.mag > said.txt 2> errors.txt || status=$?
+	[ "$status" -eq 1 ] && grep -qxF "halvorengraphe: in/x.mag: not a regular file" errors.txt \
+		&& grep -q "^in/wheel.mag: MAG" said.txt || fail "identify: exit status $status: $(cat errors.txt)"
+
 	cat in/wheel.mag > in/x.mag &
 	timeout 60 "$TRANSLATE" convert -o out in/x.mag > /dev/null
 	wait $!

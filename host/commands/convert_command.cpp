@@ -278,6 +278,10 @@ private:
 		if (::stat(conversion.output.c_str(), &status) == 0) {
 			if (fReport && same_file(status, *fReport))
 				return "its output " + conversion.output + " is the report";
+			// Only a name chosen alone may be a FIFO or a device, which
+			// could make the batch wait for a reader for ever.
+			if (!S_ISREG(status.st_mode))
+				return "its output " + conversion.output + " is not a regular file";
 			auto other = fClaims.InputOf(status);
 			if (other && *other == origin)
 				return "its output " + conversion.output + " would be the input itself";

@@ -25,7 +25,8 @@ int identify_files(const TranslatorRoster& roster, const std::vector<std::string
 {
 	int result = kAllSucceeded;
 	for (const std::string& file : files) {
-		const FileDescription description = describe_file(roster, file, limits);
+		// Of several files, only regular ones: nothing waits on a FIFO.
+		const FileDescription description = describe_file(roster, file, limits, files.size() > 1);
 		if (description.reason) {
 			report_failure(file, *description.reason);
 			result = kSomeFailed;

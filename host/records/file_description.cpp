@@ -88,12 +88,12 @@ std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream&
 }  // namespace
 
 FileDescription describe_file(const TranslatorRoster& roster, const std::string& file,
-	const InputLimits& limits)
+	const InputLimits& limits, bool regularOnly)
 {
 	FileDescription description;
 	description.file = file;
 	InputSource source;
-	if (auto failure = source.Open(file, limits.heldBytes)) {
+	if (auto failure = source.Open(file, limits.heldBytes, regularOnly)) {
 		description.reason = failure;
 		return description;
 	}

@@ -27,7 +27,7 @@ struct FileDescription {
 // The file is decoded in full under the current read setting, so that a
 // damaged one is told as such.
 FileDescription describe_file(const TranslatorRoster& roster, const std::string& file,
-	const InputLimits& limits);
+	const InputLimits& limits, bool regularOnly = false);
 
 // The record of the file the stream holds, read from its start; the
 // stream is put back there.
