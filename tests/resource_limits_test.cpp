@@ -24,6 +24,7 @@
 #include "kits/support/position_io.h"
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/translator_roster.h"
+#include "support/address_sanitizer.h"
 #include "support/bitmap_fixture.h"
 #include "support/mag_encoder.h"
 #include "support/maki_encoder.h"
@@ -41,17 +42,7 @@ using Bytes = std::vector<uint8>;
 // AddressSanitizer marks a freed block in its shadow memory, one byte for
 // every eight, touching memory the translation never did; the figure means
 // something only without it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerShadowsTheHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizerShadowsTheHeap = true;
-#else
-constexpr bool kSanitizerShadowsTheHeap = false;
-#endif
-#else
-constexpr bool kSanitizerShadowsTheHeap = false;
-#endif
+constexpr bool kSanitizerShadowsTheHeap = kAddressSanitizer;
 
 struct Bomb {
 	std::string name;

@@ -17,6 +17,7 @@
 #include "kits/support/position_io.h"
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/translator_roster.h"
+#include "support/address_sanitizer.h"
 #include "support/mag_encoder.h"
 #include "support/maki_encoder.h"
 #include "support/translation_fixture.h"
@@ -261,18 +262,6 @@ std::string file_without_extension(const std::string& name, const std::vector<ui
 	return path;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 std::string picture_in_huge_file(const std::vector<uint8>& picture)
 {
 	const std::string path = file_without_extension("huge-file", picture);
@@ -285,7 +274,7 @@ long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vecto
 {
 	const pid_t child = ::fork();
 	if (child == 0) {
-		if (addressLimit != 0 && !kSanitized) {
+		if (addressLimit != 0 && !kAddressSanitizer) {
 			const rlimit limit{rlim_t(addressLimit), rlim_t(addressLimit)};
 			::setrlimit(RLIMIT_AS, &limit);
 		}
