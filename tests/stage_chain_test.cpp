@@ -1,5 +1,6 @@
 // The host's chain of conversion stages: bytes flow whole and in order
-// through the pipes between them, identification can go back to the
+// through the pipes between them (or held whole between stages run one
+// after the other), identification can go back to the
 // start, and of several failures the one that caused the others is told.
 #include <gtest/gtest.h>
 
@@ -97,11 +98,15 @@ TEST(StageChain, ReportsTheFailureThatCausedTheOthers)
 			{producer(kLarge, 4096), copier(4096), consumer(0, 0, true)},
 			"the consumer gives up"},
 	};
-	for (const auto& c : cases) {
-		MemoryIO source, sink;
-		WatchedStream input(&source), output(&sink);
-		EXPECT_EQ(run_stages(c.stages, input, output), c.expected) << c.name;
-	}
+	// Side by side through pipes, or one after the other with each stream
+	// held whole, as a small picture goes.
+	for (bool whole : {false, true})
+		for (const auto& c : cases) {
+			MemoryIO source, sink;
+			WatchedStream input(&source), output(&sink);
+			EXPECT_EQ(run_stages(c.stages, input, output, whole), c.expected)
+				<< c.name << (whole ? ", held whole" : "");
+		}
 }
 
 TEST(StreamPipe, GoesBackOnlyIntoTheFirstBytes)

@@ -374,7 +374,10 @@ int run(int argc, char** argv)
 	if (identify->parsed() && arguments.identifyFiles.empty())
 		return usage_error("identify needs the files to describe");
 
-	TranslatorRoster roster;
+	// The translators stay loaded until the process ends: unloading them
+	// on the way out would only cost time.
+	static TranslatorRoster* const loaded = new TranslatorRoster;
+	TranslatorRoster& roster = *loaded;
 	TranslatorLoad load = load_translators(roster);
 	if (list->parsed())
 		return list_translators(roster, load);

@@ -5,6 +5,7 @@
 #include "kits/support/stream_io.h"
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
+#include "kits/translation/pixel_ceiling.h"
 #include "host/pipeline/bitmap_input.h"
 #include "host/pipeline/failure_reasons.h"
 #include "host/records/file_description.h"
@@ -251,6 +252,24 @@ std::string record_losses(const PictureRecord& picture)
 	return lost;
 }
 
+// Whether the input holds a picture small enough to go from stage to stage
+// whole: at most 256 × 256 pixels, as its header tells.
+bool small_picture(WatchedStream& input, bool fromBitmap)
+{
+	constexpr uint64 kSmallPicture = 256 * 256;
+	std::optional<uint64> pixels;
+	uint8 header[kBitmapHeaderSize];
+	if (!fromBitmap) {
+		if (const std::optional<StoredSize> size = stored_size_of(input))
+			pixels = uint64(size->width) * size->height;
+	} else if (read_exactly(&input, header, sizeof header) == B_OK) {
+		pixels = claimed_pixels(bitmap_header_from_bytes(header));
+	}
+	input.Seek(0, SEEK_SET);
+	input.Reset();
+	return pixels && *pixels <= kSmallPicture;
+}
+
 void add_notice(const std::string& text, std::string* notice)
 {
 	if (text.empty())
@@ -386,7 +405,7 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 		stages.push_back([&roster, &type, &records](WatchedStream& in, WatchedStream& out) {
 			return encode(roster, type, records, in, out);
 		});
-	if (auto failure = run_stages(stages, input, output))
+	if (auto failure = run_stages(stages, input, output, scale <= 1 && small_picture(input, fromBitmap)))
 		return failure;
 	if (notice != nullptr && type.code == kMAGTypeCode)
 		add_notice(record_losses(written), notice);

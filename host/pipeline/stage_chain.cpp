@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "host/files/input_source.h"
+#include "host/pipeline/held_bitmap.h"
+#include "host/pipeline/span_stream.h"
 #include "host/pipeline/stream_pipe.h"
 
 namespace {
@@ -27,16 +29,36 @@ std::optional<std::string> run_guarded(const Stage& stage, WatchedStream& in, Wa
 	}
 }
 
+std::optional<std::string> run_one_after_another(const std::vector<Stage>& stages,
+	WatchedStream& input, WatchedStream& output)
+{
+	HeldStream held;
+	for (size_t i = 0; i < stages.size(); i++) {
+		SpanStream before({{held.bytes.get(), held.size}});
+		WatchedStream in(&before);
+		HoldingStream after;
+		WatchedStream out(&after);
+		const bool first = i == 0;
+		const bool last = i + 1 == stages.size();
+		if (auto failure = run_guarded(stages[i], first ? input : in, last ? output : out))
+			return failure;
+		held = after.Take();
+	}
+	return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> run_stages(const std::vector<Stage>& stages, WatchedStream& input,
-	WatchedStream& output)
+	WatchedStream& output, bool whole)
 {
 	const size_t count = stages.size();
 	if (count == 0)
 		return std::nullopt;
 	if (count == 1)
 		return run_guarded(stages[0], input, output);
+	if (whole)
+		return run_one_after_another(stages, input, output);
 
 	std::vector<std::unique_ptr<Link>> links;
 	for (size_t i = 0; i + 1 < count; i++)

@@ -22,6 +22,9 @@ constexpr const char kNoThreadReason[] = "cannot start a thread";
 
 // Runs the stages and returns the reason of the failure that caused the
 // others: the first failing stage's, unless that stage only failed
-// because a later one had given up on its output.
+// because a later one had given up on its output. With whole set, for a
+// small picture, the stages run one after the other on this thread, each
+// stream held whole between two of them: a thread and a pipe would cost
+// such a picture more than its pixels do.
 std::optional<std::string> run_stages(const std::vector<Stage>& stages, WatchedStream& input,
-	WatchedStream& output);
+	WatchedStream& output, bool whole = false);
