@@ -96,6 +96,8 @@ std::string failure_text(FailureKind kind)
 			return "not enough memory for the image";
 		case FailureKind::kNotWritten:
 			return "the image could not be written as MAG";
+		case FailureKind::kUnreadable:
+			return "the file could not be read";
 	}
 	return "failed";
 }
@@ -156,7 +158,7 @@ std::optional<LoaderFailure> decode_picture(const TranslatorRoster& roster, Sour
 		auto result = decode_from(roster, in, maker, pixelCeiling,
 			[&](uint32 width, uint32 height) { in.Allow(read_allowance(width, height)); });
 		if (result && result->kind == FailureKind::kDamaged && in.Failed())
-			return LoaderFailure{FailureKind::kDamaged, "the file could not be read"};
+			return failure(FailureKind::kUnreadable);
 		if (result && result->kind == FailureKind::kDamaged && in.WentTooFar())
 			return LoaderFailure{FailureKind::kDamaged, failure_text(FailureKind::kDamaged)
 				+ ": it asks for more data than a picture of its size holds"};

@@ -18,6 +18,7 @@ enum class FailureKind {
 	kTooLarge,     // claims more pixels than the ceiling allows
 	kNoMemory,
 	kNotWritten,   // the add-on refused to write the picture
+	kUnreadable,   // the host's file or device failed to be read
 };
 
 struct LoaderFailure {

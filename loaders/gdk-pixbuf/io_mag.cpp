@@ -49,6 +49,7 @@ void set_failure(GError** error, const LoaderFailure& failure)
 			code = GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
 			break;
 		case FailureKind::kNotWritten:
+		case FailureKind::kUnreadable:
 			code = GDK_PIXBUF_ERROR_FAILED;
 			break;
 	}
