@@ -1,10 +1,13 @@
 // The bitmap stream header and the row output shared by the codecs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "codecs/bitmap_stream.h"
+#include "codecs/colour_table.h"
 #include "kits/support/byte_order.h"
 #include "kits/translation/bitmap_header.h"
 #include "support/codec_run.h"
@@ -125,6 +128,40 @@ TEST(BitmapStream, RowsOnceOrTwice)
 	EXPECT_EQ(emit_index_rows(&shortWrite, plane, 4, 0, 2, 2, true, table, rowBuffer),
 		refused(Reason::kOutputShort));
 	EXPECT_EQ(shortWrite.CountCalls(RecordingStream::Call::kWrite), 2u);
+}
+
+TEST(BitmapStream, IndicesBecomeTheirTablesPixels)
+{
+	// Runs of every length around a group of 16, with indices below 16
+	// only (a 16-colour picture's) and with some above in a group or in
+	// the tail; each also converted in place, the pixels 3 * count below
+	// the indices in one buffer.
+	uint32 table[kColourTableCapacity];
+	for (uint32 i = 0; i < kColourTableCapacity; i++)
+		table[i] = i * 0x01030507u + 0x10204080u;
+	const struct { const char* name; uint32 modulus; size_t above; } kinds[] = {
+		{"below 16", 16, SIZE_MAX}, {"one above in the second group", 16, 20},
+		{"one above in the tail", 16, 40}, {"all of a byte", 256, SIZE_MAX}};
+	for (const auto& kind : kinds) {
+		for (size_t count : {0u, 1u, 15u, 16u, 17u, 33u, 47u}) {
+			SCOPED_TRACE(testing::Message() << kind.name << ", " << count);
+			std::vector<uint8> indices(count);
+			for (size_t i = 0; i < count; i++)
+				indices[i] = uint8((i * 7 + 3) % kind.modulus);
+			if (kind.above < count)
+				indices[kind.above] = 200;
+			std::vector<uint8> expected(4 * count);
+			for (size_t i = 0; i < count; i++)
+				std::memcpy(&expected[4 * i], &table[indices[i]], 4);
+			std::vector<uint8> pixels(4 * count);
+			indices_to_pixels(indices.data(), count, pixels.data(), table);
+			EXPECT_EQ(pixels, expected);
+			std::vector<uint8> shared(4 * count);
+			std::copy(indices.begin(), indices.end(), shared.begin() + std::ptrdiff_t(3 * count));
+			indices_to_pixels(shared.data() + 3 * count, count, shared.data(), table);
+			EXPECT_EQ(shared, expected);
+		}
+	}
 }
 
 TEST(BitmapStream, WriterHeaderRead)
