@@ -1,5 +1,6 @@
 #include "codec_entries.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -20,24 +21,38 @@ namespace {
 // record, as the PNG translator passes over such texts.
 constexpr size_t kLongestPrologue = (size_t(1) << 20) + 64;
 
+// The smaller of the add-on's own bound on a work buffer and the host's,
+// when it gives one.
+uint64 work_buffer_bound(const BMessage* ioExtension)
+{
+	int64 asked = 0;
+	if (ioExtension != nullptr && ioExtension->FindInt64(kWorkBufferLimitField, &asked) == B_OK
+		&& asked >= 0)
+		return std::min(work_buffer_limit(), uint64(asked));
+	return work_buffer_limit();
+}
+
 }  // namespace
 
-// A host that hands over a message learns the file's record in it.
+// A host that hands over a message learns the file's record in it, and
+// why the reading failed when it did.
 status_t ReadMAKI(BPositionIO* in, BPositionIO* out, BMessage* ioExtension)
 {
 	ReadChoices choices;
 	choices.correctAspect = rmode.load(std::memory_order_relaxed) > 0;
-	const WorkBufferSlot slot{&wb, work_buffer_limit()};
+	const WorkBufferSlot slot{&wb, work_buffer_bound(ioExtension)};
 	if (ioExtension == nullptr)
 		return status_of(read_image(in, out, choices, slot));
 	try {
 		RecordCapture capture(in, kLongestPrologue);
-		const status_t status = status_of(read_image(&capture, out, choices, slot));
+		const CodecResult result = read_image(&capture, out, choices, slot);
 		// What the file records, as far as the reader read it.
 		if (const std::optional<ImageRecord>& record = capture.Record())
 			add_picture_record(picture_record_of(*record,
 				doubling_decision(choices, record->has200LineFlag)), ioExtension);
-		return status;
+		if (!succeeded(result))
+			ioExtension->AddString(kFailureReasonField, reason_text(result.reason));
+		return status_of(result);
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
 	}

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../codecs/mag_format.h"
-#include "../codecs/mag_prologue.h"
+#include "../codecs/image_record.h"
 #include "../codecs/maki_format.h"
 #include "../kits/support/byte_order.h"
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
+#include "../kits/translation/picture_record.h"
 #include "codec_status.h"
 #include "exports.h"
 #include "formats.h"
@@ -34,21 +34,38 @@ namespace {
 
 constexpr size_t kHeadSize = 32;
 
+// The record as the host's message carries it.
+StoredRecord stored_record(const ImageRecord& record)
+{
+	StoredRecord stored;
+	stored.variant = image_variant_name(record.variant);
+	stored.colours = record.colourCount;
+	stored.left = record.left;
+	stored.top = record.top;
+	stored.right = record.right;
+	stored.bottom = record.bottom;
+	stored.lines200 = record.has200LineFlag;
+	stored.machineCode = record.machineCode;
+	stored.machineName = record.machineName;
+	stored.userName = record.userName;
+	if (record.variant == ImageVariant::kMAG)
+		stored.comment = record.comment;
+	return stored;
+}
+
 }  // namespace
 
 status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
-	BMessage* /*ioExtension*/, translator_info* outInfo, uint32 outType)
+	BMessage* ioExtension, translator_info* outInfo, uint32 outType)
 {
 	if (outType != 0 && outType != B_TRANSLATOR_BITMAP && outType != kMAGType)
 		return B_NO_TRANSLATOR;
 
-	// The head block, then every later read in the second half.
-	uint8 area[2 * kHeadSize] = {};
-	uint8* later = area + kHeadSize;
-	HG_TRY(read_exactly(inSource, area, kHeadSize));
+	uint8 head[kHeadSize] = {};
+	HG_TRY(read_exactly(inSource, head, kHeadSize));
 
-	if (load_be32(area) == B_TRANSLATOR_BITMAP) {
-		uint32 colors = load_be32(area + kBitmapColorsField);
+	if (load_be32(head) == B_TRANSLATOR_BITMAP) {
+		uint32 colors = load_be32(head + kBitmapColorsField);
 		if (colors != B_RGB32)
 			return B_NO_TRANSLATOR;
 		describe_format(outInfo, inputFormats[kBitmapRow]);
@@ -57,22 +74,27 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 		return B_OK;
 	}
 
-	char makiLetter = maki_variant_letter(area);
-	if (makiLetter != 0) {
-		HG_TRY(read_exactly(inSource, later, kMAKIHeaderSize));
+	// The file's record is read with the header that identifies it. Bounds
+	// that hold no image still identify the file, whose decoding then tells
+	// what is wrong; such a file has no record to tell.
+	const bool wanted = stored_record_wanted(ioExtension);
+	ImageRecord record;
+	const CodecResult result = read_image_record_after(head, inSource, &record, wanted);
+	const bool bounded = result.reason == Reason::kEmptyBounds
+		|| result.reason == Reason::kReversedBounds;
+	if (!succeeded(result) && !bounded)
+		return status_of(result);
+	if (wanted && succeeded(result))
+		add_stored_record(stored_record(record), ioExtension);
+
+	if (record.variant != ImageVariant::kMAG) {
 		describe_format(outInfo, inputFormats[kMAKIRow]);
 		std::snprintf(outInfo->name, sizeof outInfo->name, "%s, type %c (%d colors)",
-			inputFormats[kMAKIRow].name, makiLetter, 16);
+			inputFormats[kMAKIRow].name, maki_variant_letter(head), 16);
 		return B_OK;
 	}
-
-	if (std::memcmp(area, kMAGSignature, kSignatureSize) != 0)
-		return B_NO_TRANSLATOR;
-	HG_TRY(status_of(read_mag_comment(inSource, area)));
-	HG_TRY(read_exactly(inSource, later, kMAGHeaderSize));
-	const uint32 colors = mag_colour_count(later[kMAGScreenModeField]);
 	describe_format(outInfo, inputFormats[kMAGRow]);
 	std::snprintf(outInfo->name, sizeof outInfo->name, "%s, (%d colors)",
-		inputFormats[kMAGRow].name, int(colors));
+		inputFormats[kMAGRow].name, int(record.colourCount));
 	return B_OK;
 }

@@ -3,8 +3,8 @@
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
 #include "mag_format.h"
+#include "mag_record.h"
 #include "mag_prologue.h"
-#include "shift_jis_text.h"
 #include "maki_format.h"
 
 namespace {
@@ -21,9 +21,9 @@ CodecResult read_maki_record(BPositionIO* in, const uint8* block, ImageRecord* r
 	uint8 bytes[kMAKIHeaderSize];
 	HG_TRY(short_means(Reason::kEndsInHeader, read_exactly(in, bytes, sizeof bytes)));
 	const MAKIHeader header = maki_header_from_bytes(bytes);
+	record->colourCount = kMAKIColourCount;
 	if (header.xEnd <= header.xStart || header.yEnd <= header.yStart)
 		return refused(Reason::kEmptyBounds);
-	record->colourCount = kMAKIColourCount;
 	record->left = header.xStart;
 	record->top = header.yStart;
 	record->right = header.xEnd - 1u;
@@ -34,15 +34,16 @@ CodecResult read_maki_record(BPositionIO* in, const uint8* block, ImageRecord* r
 	return CodecResult{};
 }
 
-CodecResult read_mag_record(BPositionIO* in, const uint8* block, ImageRecord* record)
+CodecResult read_mag_record(BPositionIO* in, const uint8* block, ImageRecord* record,
+	bool keepComment)
 {
-	HG_TRY(read_mag_comment(in, block, &record->comment));
+	HG_TRY(read_mag_comment(in, block, keepComment ? &record->comment : nullptr));
 	uint8 bytes[kMAGHeaderSize];
 	HG_TRY(short_means(Reason::kEndsInHeader, read_exactly(in, bytes, sizeof bytes)));
 	const MAGHeader header = mag_header_from_bytes(bytes);
+	record->colourCount = mag_colour_count(header.screenMode);
 	if (header.xStart > header.xEnd || header.yStart > header.yEnd)
 		return refused(Reason::kReversedBounds);
-	record->colourCount = mag_colour_count(header.screenMode);
 	record->left = header.xStart;
 	record->top = header.yStart;
 	record->right = header.xEnd;
@@ -58,9 +59,16 @@ CodecResult read_mag_record(BPositionIO* in, const uint8* block, ImageRecord* re
 
 CodecResult read_image_record(BPositionIO* in, ImageRecord* record)
 {
-	*record = ImageRecord{};
 	uint8 block[kSignatureBlockSize];
+	*record = ImageRecord{};
 	HG_TRY(short_means(Reason::kEndsInSignature, read_exactly(in, block, sizeof block)));
+	return read_image_record_after(block, in, record);
+}
+
+CodecResult read_image_record_after(const uint8* block, BPositionIO* in, ImageRecord* record,
+	bool keepComment)
+{
+	*record = ImageRecord{};
 	switch (maki_variant_letter(block)) {
 		case 'a':
 			record->variant = ImageVariant::kMAKI01A;
@@ -72,7 +80,7 @@ CodecResult read_image_record(BPositionIO* in, ImageRecord* record)
 	if (std::memcmp(block, kMAGSignature, kSignatureSize) != 0)
 		return refused(Reason::kUnknownSignature);
 	record->variant = ImageVariant::kMAG;
-	return read_mag_record(in, block, record);
+	return read_mag_record(in, block, record, keepComment);
 }
 
 const char* image_variant_name(ImageVariant variant)
@@ -87,11 +95,6 @@ const char* image_variant_name(ImageVariant variant)
 
 PictureRecord picture_record_of(const ImageRecord& record, bool rowsDoubled)
 {
-	PictureRecord picture;
-	picture.author = record_field_text(record.userName);
-	picture.comment = record_field_text(record.comment);
-	picture.machine = record_field_text(record.machineName);
-	if (record.has200LineFlag && !rowsDoubled)
-		picture.pixelHeight = 2;
-	return picture;
+	return picture_record_from_stored(record.userName, record.comment, record.machineName,
+		record.has200LineFlag && !rowsDoubled);
 }

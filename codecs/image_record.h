@@ -37,6 +37,13 @@ struct ImageRecord {
 // decoder refuses it; nothing past the header is read.
 CodecResult read_image_record(BPositionIO* in, ImageRecord* record);
 
+// The same, for a reader that has read the signature block already: the
+// stream stands just after it. Without keepComment, a MAG file's comment
+// is passed over rather than kept. A file whose bounds are refused still
+// has its variant and colours in record.
+CodecResult read_image_record_after(const uint8* signatureBlock, BPositionIO* in,
+	ImageRecord* record, bool keepComment = true);
+
 // The record as a host or a desktop reads it: its texts in UTF-8, and
 // pixels twice as tall as wide for a 200-line picture whose rows are
 // kept as stored (not doubled).

@@ -35,3 +35,15 @@ MAGRecord mag_record_from_utf8(std::string_view userName, std::string_view comme
 		*losses = lost;
 	return record;
 }
+
+PictureRecord picture_record_from_stored(const std::string& userName, const std::string& comment,
+	const std::string& machineName, bool tallPixels)
+{
+	PictureRecord picture;
+	picture.author = record_field_text(userName);
+	picture.comment = record_field_text(comment);
+	picture.machine = record_field_text(machineName);
+	if (tallPixels)
+		picture.pixelHeight = 2;
+	return picture;
+}

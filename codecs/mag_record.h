@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "../kits/translation/picture_record.h"
+
 // As the writer puts it into the prologue and the header. Left as it is,
 // the file records the writer's own name, no comment and square pixels.
 struct MAGRecord {
@@ -34,3 +36,9 @@ std::optional<std::string> mag_machine_name(std::string_view name);
 // the user name is cut to its field, at a character's end.
 MAGRecord mag_record_from_utf8(std::string_view userName, std::string_view comment, bool lines200,
 	MAGRecordLosses* losses = nullptr);
+
+// The record as a host or a desktop reads it, from the texts a MAKI or
+// MAG file stores (as stored, padding included): in UTF-8 without their
+// padding, and with tallPixels, pixels twice as tall as wide.
+PictureRecord picture_record_from_stored(const std::string& userName, const std::string& comment,
+	const std::string& machineName, bool tallPixels);

@@ -7,6 +7,9 @@
 #include "addon/exports.h"
 #include "codecs/mag_format.h"
 #include "kits/support/byte_order.h"
+#include "kits/translation/picture_record.h"
+#include "support/mag_encoder.h"
+#include "support/maki_encoder.h"
 #include "support/recording_stream.h"
 #include "support/type_codes.h"
 
@@ -208,4 +211,87 @@ TEST(Identify, StreamErrorsPassUnchanged)
 		EXPECT_TRUE(untouched(info));
 		EXPECT_EQ(stream.CountDataCalls(), failing + 1);
 	}
+}
+
+// A host that asks learns the record the file stores from the header that
+// identifies it; one that does not ask, or passes no message, gets nothing
+// more than before.
+TEST(Identify, TellsTheStoredRecordWhenAsked)
+{
+	const IndexImage picture = patterned_index_image(40, 10, 16, 3);
+	MAGOptions tall;
+	tall.lines200 = true;
+	tall.xStart = 8;
+	tall.yStart = 2;
+	tall.userName = "someone";
+	tall.comment = "made by hand";
+	MAGOptions wide;
+	wide.colours256 = true;
+	MAKIOptions maki;
+	maki.variant = MAKIVariant::k01B;
+	maki.lines200 = true;
+	const struct {
+		const char* what;
+		std::vector<uint8> file;
+		std::optional<StoredRecord> record;
+	} kCases[] = {
+		{"MAG of 16 colours made for 200 lines", encode_mag(picture, tall),
+			StoredRecord{"MAG", 16, 8, 2, 47, 11, true, uint8(0), "TEST",
+				"someone            ", "made by hand"}},
+		{"MAG of 256 colours", encode_mag(picture, wide),
+			StoredRecord{"MAG", 256, 0, 0, 39, 9, false, uint8(0), "TEST",
+				"suite              ", ""}},
+		{"MAKI01B", encode_maki(picture, maki), std::nullopt},
+		{"a bitmap stream", bitmap_head(B_RGB32), std::nullopt},
+	};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.what);
+		for (const bool asked : {false, true}) {
+			BMessage message(1234);
+			message.AddString("host's own", "kept");
+			if (asked)
+				message.AddBool(kStoredWantedField, true);
+			const BMessage before = message;
+			RecordingStream stream(c.file);
+			translator_info info{};
+			ASSERT_EQ(Identify(&stream, nullptr, &message, &info, 0), B_OK);
+			const std::optional<StoredRecord> told = stored_record_from_message(&message);
+			if (!asked || (!c.record && info.type != kMAKI)) {
+				EXPECT_EQ(message, before);
+				continue;
+			}
+			ASSERT_TRUE(told.has_value());
+			int32 width = 0, height = 0;
+			EXPECT_EQ(message.FindInt32(kStoredWidthField, &width), B_OK);
+			EXPECT_EQ(message.FindInt32(kStoredHeightField, &height), B_OK);
+			EXPECT_EQ(uint32(width), told->Width());
+			EXPECT_EQ(uint32(height), told->Height());
+			if (!c.record) {
+				// MAKI: as stored, with no comment and no machine code.
+				EXPECT_EQ(told->variant, "MAKI01B");
+				EXPECT_EQ(told->colours, 16u);
+				EXPECT_TRUE(told->lines200);
+				EXPECT_EQ(told->Width(), 40u);
+				EXPECT_EQ(told->Height(), 10u);
+				EXPECT_FALSE(told->comment.has_value());
+				EXPECT_FALSE(told->machineCode.has_value());
+				continue;
+			}
+			EXPECT_EQ(told->variant, c.record->variant);
+			EXPECT_EQ(told->colours, c.record->colours);
+			EXPECT_EQ(told->left, c.record->left);
+			EXPECT_EQ(told->top, c.record->top);
+			EXPECT_EQ(told->right, c.record->right);
+			EXPECT_EQ(told->bottom, c.record->bottom);
+			EXPECT_EQ(told->lines200, c.record->lines200);
+			EXPECT_EQ(told->machineCode, c.record->machineCode);
+			EXPECT_EQ(told->machineName, c.record->machineName);
+			EXPECT_EQ(told->userName, c.record->userName);
+			EXPECT_EQ(told->comment, c.record->comment);
+		}
+	}
+	// Without a message at all, identification is as it always was.
+	RecordingStream stream(encode_mag(picture, tall));
+	translator_info info{};
+	EXPECT_EQ(Identify(&stream, nullptr, nullptr, &info, 0), B_OK);
 }

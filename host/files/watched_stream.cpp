@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "host/files/input_source.h"
+
 ssize_t WatchedStream::Read(void* buffer, size_t size)
 {
 	errno = 0;
@@ -47,4 +49,10 @@ void WatchedStream::NoteFailure(int error)
 		return;
 	fFailed = true;
 	fErrno = error;
+}
+
+std::string stream_error(const char* what, const WatchedStream& stream, status_t status)
+{
+	return std::string(what) + ": "
+		+ (stream.Errno() != 0 ? error_text(stream.Errno()) : status_text(status));
 }

@@ -39,3 +39,7 @@ private:
 	int fErrno = 0;
 	uint64 fBytesWritten = 0;
 };
+
+// "what: the reason", the reason being the stream's system error when it
+// had one, or else the status.
+std::string stream_error(const char* what, const WatchedStream& stream, status_t status);

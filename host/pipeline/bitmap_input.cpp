@@ -3,6 +3,7 @@
 
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/pixel_ceiling.h"
+#include "host/files/input_probe.h"
 #include "host/pipeline/failure_reasons.h"
 #include "host/pipeline/pixel_limit.h"
 

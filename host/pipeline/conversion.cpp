@@ -1,14 +1,13 @@
 #include "host/pipeline/conversion.h"
 
 #include "codecs/mag_record.h"
-#include "kits/support/byte_order.h"
 #include "kits/support/stream_io.h"
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
 #include "kits/translation/pixel_ceiling.h"
 #include "host/pipeline/bitmap_input.h"
 #include "host/pipeline/failure_reasons.h"
-#include "host/records/file_description.h"
+#include "host/pipeline/route.h"
 #include "host/pipeline/fit.h"
 #include "host/pipeline/header_sink.h"
 #include "host/pipeline/held_bitmap.h"
@@ -22,31 +21,49 @@
 #include "host/pipeline/span_stream.h"
 #include "host/pipeline/stage_chain.h"
 #include "host/pipeline/stream_pipe.h"
-#include "host/records/stored_size.h"
 
 std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
-	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink, BMessage* record)
+	const InputProbe& probe, WatchedStream& input, uint64 pixelLimit, BPositionIO* sink,
+	BMessage* record)
 {
-	translator_info info{};
-	status_t status = roster.Identify(&input, &info, B_TRANSLATOR_BITMAP);
-	if (status != B_OK)
-		return unidentified_reason(status, input);
-	if (info.type == B_TRANSLATOR_BITMAP) {
-		if (auto failure = check_bitmap_input(input, pixelLimit))
-			return failure;
-	} else if (const std::optional<StoredSize> size = stored_size_of(input)) {
-		if (auto refusal = size_refusal(size->width, size->height, pixelLimit))
+	if (probe.size && !probe.FromBitmap()) {
+		if (auto refusal = size_refusal(probe.size->width, probe.size->height, pixelLimit))
 			return refusal;
 	}
+	input.Seek(0, SEEK_SET);
 	input.Reset();
 	WatchedStream watched(sink);
 	PixelLimitStream limited(&watched, pixelLimit);
-	status = roster.Translate(&input, &info, record, &limited, B_TRANSLATOR_BITMAP);
+	const status_t status
+		= roster.Translate(&input, &probe.info, record, &limited, B_TRANSLATOR_BITMAP);
 	if (limited.Refusal())
 		return limited.Refusal();
 	if (status != B_OK)
 		return reading_reason(status, input, watched);
 	return std::nullopt;
+}
+
+std::optional<std::string> codec_reason(const TranslatorRoster& roster, WatchedStream& input,
+	uint64 pixelLimit)
+{
+	const std::optional<uint32> type = maki_or_mag_reader_type(input);
+	const LoadedTranslator* reader
+		= type ? roster.TranslatorFor(*type, B_TRANSLATOR_BITMAP) : nullptr;
+	if (reader == nullptr)
+		return std::nullopt;
+	translator_info info{};
+	info.type = *type;
+	info.translator = reader->id;
+	BMessage message;
+	message.AddInt64(kWorkBufferLimitField, int64(4 * pixelLimit));
+	HeaderSink sink;
+	input.Seek(0, SEEK_SET);
+	roster.Translate(&input, &info, &message, &sink, B_TRANSLATOR_BITMAP);
+	input.Seek(0, SEEK_SET);
+	const char* reason = nullptr;
+	if (message.FindString(kFailureReasonField, &reason) != B_OK)
+		return std::nullopt;
+	return std::string(reason);
 }
 
 namespace {
@@ -128,11 +145,13 @@ std::optional<std::string> check_levels(uint32 bits, bool* onLevels, WatchedStre
 	return std::string("the header is malformed");
 }
 
-// The first stage of every way through the bitmap stream.
-Stage decoding(const TranslatorRoster& roster, uint64 pixelLimit)
+// The first stage of every way through the bitmap stream from another
+// format; with told, the reading translator tells the picture's record.
+Stage decoding(const TranslatorRoster& roster, const InputProbe& probe, uint64 pixelLimit,
+	BMessage* const* told = nullptr)
 {
-	return [&roster, pixelLimit](WatchedStream& in, WatchedStream& out) {
-		return decode_into_bitmap(roster, in, pixelLimit, &out);
+	return [&roster, &probe, pixelLimit, told](WatchedStream& in, WatchedStream& out) {
+		return decode_into_bitmap(roster, probe, in, pixelLimit, &out, told ? *told : nullptr);
 	};
 }
 
@@ -141,37 +160,21 @@ Stage describing(std::optional<PictureFacts>* facts)
 	return [facts](WatchedStream& in, WatchedStream& out) { return describe(facts, in, out); };
 }
 
-// A palette file of more colours than the kind of file asked for (a
-// 256-colour MAG file with --colors 16) must be written anew; its header
-// tells.
-bool asks_new_colours(WatchedStream& input, const ConversionRequest& request)
-{
-	if (!request.type.palette)
-		return false;
-	const std::optional<ImageRecord> record = image_record_of(input);
-	return record && record->colourCount > request.reduction.colours;
-}
-
 // Decodes an input of the output's own type in full, describing it in
 // facts when asked, and tells in fits whether the file is what the
 // conversion asks for as it is: not when its colours are to be put on an
 // old machine's levels and some are off them.
-std::optional<std::string> check_own_type(const TranslatorRoster& roster, WatchedStream& input,
-	const ConversionRequest& request, std::optional<PictureFacts>* facts, bool* fits)
+std::optional<std::string> check_own_type(const TranslatorRoster& roster, const InputProbe& probe,
+	WatchedStream& input, const ConversionRequest& request, Check check,
+	std::optional<PictureFacts>* facts, bool* fits)
 {
 	*fits = true;
 	const uint32 bits = request.reduction.channelBits;
-	const bool levels = request.type.palette && bits < 8;
-	// A bitmap stream has been checked against its header; its pixels are
-	// read only to be described.
-	if (request.type.code == B_TRANSLATOR_BITMAP && facts == nullptr)
-		return std::nullopt;
-	const uint64 pixelLimit = request.limits.pixels;
 	std::vector<Stage> stages;
-	stages.push_back(decoding(roster, pixelLimit));
+	stages.push_back(decoding(roster, probe, request.limits.pixels));
 	if (facts != nullptr)
 		stages.push_back(describing(facts));
-	if (levels)
+	if (check == Check::kDecodeAndLevels)
 		stages.push_back([bits, fits](WatchedStream& in, WatchedStream&) {
 			return check_levels(bits, fits, in);
 		});
@@ -185,7 +188,7 @@ std::optional<std::string> check_own_type(const TranslatorRoster& roster, Watche
 // writer starts only where a stage between them holds the whole picture),
 // and what the request sets by hand. written receives what was handed on.
 struct RecordSources {
-	std::optional<ImageRecord> file;
+	std::optional<StoredRecord> file;
 	BMessage* told = nullptr;
 	const ConversionRequest* request = nullptr;
 	PictureRecord* written = nullptr;
@@ -202,14 +205,12 @@ std::optional<std::string> encode(const TranslatorRoster& roster, const ImageTyp
 	uint8 header[kBitmapHeaderSize];
 	const bool headed = read_exactly(&in, header, sizeof header) == B_OK;
 	in.Seek(0, SEEK_SET);
-	// Translators are asked about the picture as 32-bit pixels, which is
-	// what any of them writes from.
-	if (headed && colourTable)
-		store_be32(header + kBitmapColorsField, B_RGB32);
-	SpanStream asked({{header, headed ? sizeof header : 0}});
-	translator_info info{};
-	if (roster.Identify(colourTable ? &asked : &in, &info, type.code) != B_OK)
+	const LoadedTranslator* writer = roster.TranslatorFor(B_TRANSLATOR_BITMAP, type.code);
+	if (writer == nullptr)
 		return std::string("no translator writes ") + type.label + " images";
+	translator_info info{};
+	info.type = B_TRANSLATOR_BITMAP;
+	info.translator = writer->id;
 	PictureRecord picture = picture_record_from_message(sources.told);
 	if (sources.file && headed) {
 		const BMessage fileRecord = record_message(*sources.file, bitmap_header_from_bytes(header));
@@ -279,92 +280,76 @@ void add_notice(const std::string& text, std::string* notice)
 
 }  // namespace
 
-std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
-	const ConversionRequest& request, WatchedStream& output, std::optional<PictureFacts>* facts,
-	std::string* notice)
+namespace {
+
+RouteQuestion route_question(const TranslatorRoster& roster, const InputProbe& probe,
+	const ConversionRequest& request, bool describe)
+{
+	RouteQuestion question;
+	question.inputType = probe.info.type;
+	question.storedColours = probe.StoredColours();
+	question.storedRecord = probe.record.has_value();
+	question.outputType = request.type.code;
+	question.palette = request.type.palette;
+	question.colours = request.reduction.colours;
+	question.channelBits = request.reduction.channelBits;
+	question.fit = request.fit;
+	question.scale = request.scale;
+	question.describe = describe;
+	question.recordSet = request.userName || request.comment;
+	question.oneStep = roster.TranslatorFor(probe.info.type, request.type.code) != nullptr;
+	return question;
+}
+
+// Runs the plan over an identified input.
+std::optional<std::string> follow(const TranslatorRoster& roster, const InputProbe& probe,
+	const Plan& plan, WatchedStream& input, const ConversionRequest& request,
+	WatchedStream& output, std::optional<PictureFacts>* facts, std::string* notice)
 {
 	const ImageType& type = request.type;
-	const uint32 fit = request.fit;
-	const uint32 scale = request.scale;
 	const uint64 pixelLimit = request.limits.pixels;
-	translator_info info{};
-	status_t status = roster.Identify(&input, &info, 0);
-	if (status != B_OK)
-		return unidentified_reason(status, input);
-	const bool fromBitmap = info.type == B_TRANSLATOR_BITMAP;
-	if (fromBitmap) {
-		if (auto failure = check_bitmap_input(input, pixelLimit))
-			return failure;
-	}
-
-	// A file converted into its own type is checked all the same, so that
-	// a damaged one fails as it does into any other type; a sound one is
-	// then copied as it is, with all it holds that a bitmap stream has no
-	// room for, unless the conversion asks for another file.
-	const bool resized = fit != 0 || scale > 1;
-	const bool recordSet = request.userName || request.comment;
-	bool copied = false;
-	if (info.type == type.code && !resized && !recordSet && !asks_new_colours(input, request)) {
-		bool fits = true;
-		if (auto failure = check_own_type(roster, input, request, facts, &fits))
-			return failure;
-		input.Seek(0, SEEK_SET);
-		copied = fits;
-	}
-
-	// Translators go between their formats and the bitmap stream, or copy
-	// a format onto itself; so one step is enough when either end is the
-	// bitmap stream or the input is copied, and the size stays as it is. A
-	// picture on its way to a palette format, unless copied as it is, is
-	// reduced in the bitmap stream first.
-	const bool unchanged = !resized && facts == nullptr;
-	const bool reduced = type.palette && !copied;
-	const bool toBitmap = type.code == B_TRANSLATOR_BITMAP;
-	if (unchanged && toBitmap && !fromBitmap)
-		return run_stages({decoding(roster, pixelLimit), write_out}, input, output);
-	if ((copied || (unchanged && !reduced && fromBitmap))
-		&& roster.Identify(&input, &info, type.code) == B_OK) {
-		input.Reset();
-		status = roster.Translate(&input, &info, nullptr, &output, type.code);
+	input.Seek(0, SEEK_SET);
+	input.Reset();
+	if (plan.way == Way::kDecode)
+		return run_stages({decoding(roster, probe, pixelLimit), write_out}, input, output);
+	if (plan.way == Way::kCopy || plan.way == Way::kOneStep) {
+		translator_info info = probe.info;
+		info.translator = roster.TranslatorFor(probe.info.type, type.code)->id;
+		const status_t status = roster.Translate(&input, &info, nullptr, &output, type.code);
 		if (status != B_OK)
 			return reading_reason(status, input, output);
 		return std::nullopt;
 	}
 
 	// Otherwise through the bitmap stream, where every format meets the
-	// others.
-	// What MAKI and MAG files record beside their pixels comes from their
-	// prologue and header; another format's reading translator tells its
-	// own, complete once the picture is read: the writer can take it where
-	// the whole picture is held before it, as for a palette, or held for
-	// it, where a record set by hand is to join it.
+	// others. What MAKI and MAG files record beside their pixels comes from
+	// their prologue and header, as the probe learned it; another format's
+	// reading translator tells its own, complete once the picture is read:
+	// the writer can take it where the whole picture is held before it, as
+	// for a palette, or held for it, where a record set by hand is to join
+	// it.
+	const bool toBitmap = type.code == B_TRANSLATOR_BITMAP;
 	RecordSources records;
 	BMessage told;
 	PictureRecord written;
-	bool holdsForRecord = false;
 	if (!toBitmap) {
-		records.file = image_record_of(input);
-		input.Reset();
-		holdsForRecord = !records.file && !reduced && recordSet;
-		if (!records.file && (reduced || holdsForRecord))
+		records.file = probe.record;
+		if (!records.file && (plan.reduce || plan.hold))
 			records.told = &told;
 		records.request = &request;
 		records.written = &written;
 	}
-	// A bitmap stream, checked against its header, is read as it is.
 	std::vector<Stage> stages;
-	if (!fromBitmap)
-		stages.push_back([&roster, pixelLimit, &records](WatchedStream& in, WatchedStream& out) {
-			return decode_into_bitmap(roster, in, pixelLimit, &out, records.told);
-		});
-	if (facts != nullptr)
+	if (plan.decode)
+		stages.push_back(decoding(roster, probe, pixelLimit, &records.told));
+	if (plan.describe)
 		stages.push_back(describing(facts));
-	if (fit != 0)
-		stages.push_back([fit](WatchedStream& in, WatchedStream& out) {
+	if (plan.shrink)
+		stages.push_back([fit = request.fit](WatchedStream& in, WatchedStream& out) {
 			return shrink(fit, in, out);
 		});
-	if (scale > 1)
-		stages.push_back([scale](WatchedStream& in, WatchedStream& out) {
+	if (plan.enlarge)
+		stages.push_back([scale = request.scale](WatchedStream& in, WatchedStream& out) {
 			return enlarge(scale, in, out);
 		});
 	if (toBitmap)
@@ -373,17 +358,17 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	// handed to the writer from there.
 	// Straight after decoding, the picture is decoded into the room that
 	// holds it, with no pipe and no thread between.
-	if (reduced) {
-		const bool decodedHere = stages.size() == 1 && !fromBitmap;
+	if (plan.reduce) {
+		const bool decodedHere = stages.size() == 1 && plan.decode;
 		if (decodedHere)
 			stages.clear();
-		stages.push_back([&roster, &type, &records, &request, notice, decodedHere](
+		stages.push_back([&roster, &probe, &type, &records, &request, notice, decodedHere](
 							 WatchedStream& in, WatchedStream& out) {
 			auto source = [&](HeldStream* held) {
 				if (!decodedHere)
 					return hold_all(in, held);
 				HoldingStream sink;
-				auto failure = decode_into_bitmap(roster, in, request.limits.pixels, &sink,
+				auto failure = decode_into_bitmap(roster, probe, in, request.limits.pixels, &sink,
 					records.told);
 				*held = sink.Take();
 				return failure;
@@ -393,7 +378,7 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 					return encode(roster, type, records, picture, out, table, refused);
 				});
 		});
-	} else if (holdsForRecord)
+	} else if (plan.hold)
 		stages.push_back([&roster, &type, &records](WatchedStream& in, WatchedStream& out) {
 			HeldStream held;
 			if (auto failure = hold_all(in, &held))
@@ -410,6 +395,29 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 	if (notice != nullptr && type.code == kMAGTypeCode)
 		add_notice(record_losses(written), notice);
 	return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
+	const ConversionRequest& request, WatchedStream& output, std::optional<PictureFacts>* facts,
+	std::string* notice)
+{
+	const InputProbe probe = probe_input(roster, input);
+	if (!probe.Identified())
+		return probe.unidentified;
+	if (probe.FromBitmap()) {
+		if (auto failure = check_bitmap_input(input, request.limits.pixels))
+			return failure;
+	}
+	const Route route = choose_route(route_question(roster, probe, request, facts != nullptr));
+	bool fits = true;
+	if (route.check != Check::kNone) {
+		if (auto failure = check_own_type(roster, probe, input, request, route.check, facts, &fits))
+			return failure;
+	}
+	return follow(roster, probe, fits ? route.plan : *route.offLevels, input, request, output,
+		facts, notice);
 }
 
 std::optional<std::string> convert_file(const TranslatorRoster& roster,
@@ -429,7 +437,7 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	if (auto failure = translate_into(roster, source.Stream(), request, output, facts, notice)) {
 		// Of a damaged MAKI or MAG file, the codecs tell what is wrong.
 		if (says_only_damaged(*failure)) {
-			if (auto precise = codec_reason(source.Stream(), request.limits.pixels))
+			if (auto precise = codec_reason(roster, source.Stream(), request.limits.pixels))
 				return precise;
 		}
 		return failure;

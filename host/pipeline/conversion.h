@@ -8,6 +8,7 @@
 #include "reduce/colour_reduction.h"
 #include "host/files/image_types.h"
 #include "host/files/input_limits.h"
+#include "host/files/input_probe.h"
 #include "host/pipeline/picture_facts.h"
 #include "host/files/watched_stream.h"
 
@@ -36,19 +37,25 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	const ConversionRequest& request, std::optional<PictureFacts>* facts = nullptr,
 	std::string* notice = nullptr);
 
-// Decodes an input into a bitmap stream in sink, in full: a bitmap stream
-// is checked and copied, any other format read by its translator. A
-// picture of more than pixelLimit pixels is refused at its header. With
-// record, a translator whose format keeps a picture's record tells it
-// there (the fields of picture_record.h).
+// Decodes an identified input into a bitmap stream in sink, in full (a
+// bitmap stream is copied; check it first). A picture of more than
+// pixelLimit pixels is refused at its header. With record, a translator
+// whose format keeps a picture's record tells it there (the fields of
+// picture_record.h), and a reader that fails tells why.
 std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
-	WatchedStream& input, uint64 pixelLimit, BPositionIO* sink, BMessage* record = nullptr);
+	const InputProbe& probe, WatchedStream& input, uint64 pixelLimit, BPositionIO* sink,
+	BMessage* record = nullptr);
 
-// Translates an identified input into a stream of the request's type: an
-// input of that type checked and copied as it is unless the request asks
-// for another file; in one step when a translator can and nothing is to
-// be changed or described; otherwise through the bitmap stream, where a
-// picture on its way to a palette format is reduced.
+// Identifies the input and translates it into a stream of the request's
+// type by the route chosen for the two (route.h).
 std::optional<std::string> translate_into(const TranslatorRoster& roster, WatchedStream& input,
 	const ConversionRequest& request, WatchedStream& output,
 	std::optional<PictureFacts>* facts = nullptr, std::string* notice = nullptr);
+
+// A MAKI or MAG file that could not be read, read again by its reader as
+// far as it goes, for the reason the reader gives, with a work buffer for
+// no more pixels than the translation was allowed; nothing of it is kept.
+// A file cut short before it could be identified still begins like one.
+// Nothing for other files and for files the reader reads.
+std::optional<std::string> codec_reason(const TranslatorRoster& roster, WatchedStream& input,
+	uint64 pixelLimit);

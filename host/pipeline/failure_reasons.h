@@ -8,9 +8,6 @@
 
 #include "host/files/watched_stream.h"
 
-// No translator identified the input.
-std::string unidentified_reason(status_t status, WatchedStream& input);
-
 // Translating the input failed; output is where the translator wrote.
 std::string reading_reason(status_t status, const WatchedStream& input,
 	const WatchedStream& output);

@@ -2,12 +2,13 @@
 
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
+#include "codecs/mag_record.h"
 
 namespace {
 
 // Against its width, a bitmap whose rows were doubled is twice as tall as
 // the stored picture; one that was only scaled or shrunk is as tall.
-bool rows_doubled(const ImageRecord& record, const TranslatorBitmap& bitmap)
+bool rows_doubled(const StoredRecord& record, const TranslatorBitmap& bitmap)
 {
 	const std::optional<BitmapGeometry> geometry = bounds_geometry(bitmap.bounds);
 	if (!geometry)
@@ -20,9 +21,11 @@ bool rows_doubled(const ImageRecord& record, const TranslatorBitmap& bitmap)
 
 }  // namespace
 
-BMessage record_message(const ImageRecord& record, const TranslatorBitmap& bitmap)
+BMessage record_message(const StoredRecord& record, const TranslatorBitmap& bitmap)
 {
 	BMessage message;
-	add_picture_record(picture_record_of(record, rows_doubled(record, bitmap)), &message);
+	add_picture_record(picture_record_from_stored(record.userName, record.comment.value_or(""),
+						   record.machineName, record.lines200 && !rows_doubled(record, bitmap)),
+		&message);
 	return message;
 }

@@ -35,7 +35,7 @@ std::string geometry_text(const Size& size)
 std::string format_name(const FileDescription& d)
 {
 	if (d.record)
-		return d.record->variant == ImageVariant::kMAG ? "MAG" : "MAKI";
+		return d.record->variant == "MAG" ? "MAG" : "MAKI";
 	if (!d.info)
 		return "";
 	std::string code;
@@ -68,7 +68,7 @@ std::string description_line(const FileDescription& d)
 std::string description_json(const FileDescription& d)
 {
 	using json = nlohmann::ordered_json;
-	const ImageRecord* r = d.record ? &*d.record : nullptr;
+	const StoredRecord* r = d.record ? &*d.record : nullptr;
 	json stored = nullptr;
 	if (r)
 		stored = {{"left", r->left}, {"top", r->top}, {"right", r->right},
@@ -87,18 +87,18 @@ std::string description_json(const FileDescription& d)
 	json object = {
 		{"file", d.file},
 		{"format", or_null(!format.empty(), format)},
-		{"variant", or_null(r, r ? image_variant_name(r->variant) : "")},
-		{"colors", or_null(r, r ? r->colourCount : 0)},
+		{"variant", or_null(r, r ? r->variant : "")},
+		{"colors", or_null(r, r ? r->colours : 0)},
 		{"stored", stored},
 		{"decoded", decoded},
 		{"position", position},
-		{"lines_200", r ? json(r->has200LineFlag) : or_null(twice_as_tall(told), true)},
+		{"lines_200", r ? json(r->lines200) : or_null(twice_as_tall(told), true)},
 		{"machine_code", or_null(r && r->machineCode, r && r->machineCode ? *r->machineCode : 0)},
 		{"machine_name", r ? json(record_field_text(r->machineName))
 			: or_null(!told.machine.empty(), told.machine)},
 		{"user_name",
 			r ? json(record_field_text(r->userName)) : or_null(!told.author.empty(), told.author)},
-		{"comment", r ? or_null(r->variant == ImageVariant::kMAG, record_field_text(r->comment))
+		{"comment", r ? or_null(r->comment.has_value(), record_field_text(r->comment.value_or("")))
 			: or_null(!told.comment.empty(), told.comment)},
 		{"mime", or_null(d.info.has_value(), d.info ? d.info->MIME : "")},
 		{"description", or_null(d.info.has_value(), d.info ? d.info->name : "")},
@@ -120,13 +120,12 @@ std::string description_text(const FileDescription& d)
 	};
 	if (d.info)
 		line("format:", std::string(d.info->name) + ", " + d.info->MIME);
-	if (const ImageRecord* r = d.record ? &*d.record : nullptr) {
-		line("variant:", std::string(image_variant_name(r->variant)) + ", "
-			+ std::to_string(r->colourCount) + " colours");
+	if (const StoredRecord* r = d.record ? &*d.record : nullptr) {
+		line("variant:", r->variant + ", " + std::to_string(r->colours) + " colours");
 		line("stored:", std::to_string(r->Width()) + "x" + std::to_string(r->Height())
 			+ ", columns " + std::to_string(r->left) + " to " + std::to_string(r->right)
 			+ ", rows " + std::to_string(r->top) + " to " + std::to_string(r->bottom));
-		line("200 lines:", r->has200LineFlag ? kTallPixels : "no");
+		line("200 lines:", r->lines200 ? kTallPixels : "no");
 		std::string machine = record_field_text(r->machineName);
 		if (r->machineCode) {
 			char code[16];
@@ -135,8 +134,8 @@ std::string description_text(const FileDescription& d)
 		}
 		line("machine:", machine);
 		line("user name:", record_field_text(r->userName));
-		if (r->variant == ImageVariant::kMAG)
-			line("comment:", record_field_text(r->comment));
+		if (r->comment)
+			line("comment:", record_field_text(*r->comment));
 	} else if (d.told) {
 		if (twice_as_tall(*d.told))
 			line("200 lines:", kTallPixels);

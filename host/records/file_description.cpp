@@ -1,81 +1,28 @@
 #include "host/records/file_description.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include "codecs/image_reader.h"
-#include "codecs/mag_format.h"
 #include "kits/translation/bitmap_header.h"
-#include "host/pipeline/conversion.h"
-#include "host/pipeline/failure_reasons.h"
-#include "host/pipeline/header_sink.h"
+#include "host/files/input_probe.h"
 #include "host/files/input_source.h"
-
-std::optional<ImageRecord> image_record_of(BPositionIO& stream)
-{
-	ImageRecord record;
-	stream.Seek(0, SEEK_SET);
-	const CodecResult result = read_image_record(&stream, &record);
-	stream.Seek(0, SEEK_SET);
-	if (!succeeded(result))
-		return std::nullopt;
-	return record;
-}
+#include "host/pipeline/bitmap_input.h"
+#include "host/pipeline/conversion.h"
+#include "host/pipeline/header_sink.h"
 
 namespace {
 
-// Whether the stream's first bytes (as many as it has, up to a
-// signature's length) are those of a MAKI or MAG signature.
-bool begins_like_maki_or_mag(BPositionIO& stream)
+std::optional<std::string> decode(const TranslatorRoster& roster, const InputProbe& probe,
+	WatchedStream& input, uint64 pixelLimit, FileDescription* description)
 {
-	char head[kSignatureSize];
-	stream.Seek(0, SEEK_SET);
-	const ssize_t size = stream.Read(head, sizeof head);
-	if (size <= 0)
-		return false;
-	for (const char* signature : {kMAKI01ASignature, kMAKI01BSignature, kMAGSignature}) {
-		if (std::memcmp(head, signature, size_t(size)) == 0)
-			return true;
+	if (!probe.Identified())
+		return probe.unidentified;
+	description->info = probe.info;
+	if (probe.FromBitmap()) {
+		if (auto failure = check_bitmap_input(input, pixelLimit))
+			return failure;
 	}
-	return false;
-}
-
-}  // namespace
-
-std::optional<std::string> codec_reason(BPositionIO& stream, uint64 pixelLimit)
-{
-	if (!begins_like_maki_or_mag(stream))
-		return std::nullopt;
-	ImageRecord record;
-	stream.Seek(0, SEEK_SET);
-	CodecResult result = read_image_record(&stream, &record);
-	if (succeeded(result)) {
-		stream.Seek(0, SEEK_SET);
-		HeaderSink sink;
-		uint8* buffer = nullptr;
-		result = read_image(&stream, &sink, ReadChoices{}, WorkBufferSlot{&buffer, 4 * pixelLimit});
-		std::free(buffer);
-	}
-	if (succeeded(result))
-		return std::nullopt;
-	return std::string(reason_text(result.reason));
-}
-
-namespace {
-
-std::optional<std::string> decode(const TranslatorRoster& roster, WatchedStream& input,
-	uint64 pixelLimit, FileDescription* description)
-{
-	translator_info info{};
-	status_t status = roster.Identify(&input, &info, 0);
-	if (status != B_OK)
-		return unidentified_reason(status, input);
-	description->info = info;
 	HeaderSink sink;
 	BMessage told;
 	const std::optional<std::string> failure =
-		decode_into_bitmap(roster, input, pixelLimit, &sink, &told);
+		decode_into_bitmap(roster, probe, input, pixelLimit, &sink, &told);
 	description->told = picture_record_from_message(&told);
 	if (failure)
 		return failure;
@@ -101,10 +48,12 @@ FileDescription describe_file(const TranslatorRoster& roster, const std::string&
 	const off_t end = input.Seek(0, SEEK_END);
 	if (end >= 0)
 		description.fileSize = uint64(end);
-	description.record = image_record_of(input);
+	input.Seek(0, SEEK_SET);
 	input.Reset();
-	description.reason = decode(roster, input, limits.pixels, &description);
+	const InputProbe probe = probe_input(roster, input);
+	description.record = probe.record;
+	description.reason = decode(roster, probe, input, limits.pixels, &description);
 	if (description.reason)
-		description.codecReason = codec_reason(input, limits.pixels);
+		description.codecReason = codec_reason(roster, input, limits.pixels);
 	return description;
 }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "codecs/image_record.h"
 #include "kits/translation/picture_record.h"
 #include "kits/translation/translator_roster.h"
 #include "host/files/input_limits.h"
@@ -16,7 +15,7 @@ struct FileDescription {
 	std::string file;
 	std::optional<uint64> fileSize;
 	std::optional<translator_info> info;      // when a translator knew it
-	std::optional<ImageRecord> record;        // MAKI and MAG files
+	std::optional<StoredRecord> record;       // MAKI and MAG files
 	std::optional<TranslatorBitmap> decoded;  // after a full decoding
 	std::optional<PictureRecord> told;        // by the translator, as far as it read
 	std::optional<std::string> reason;        // why it cannot be read
@@ -28,13 +27,3 @@ struct FileDescription {
 // damaged one is told as such.
 FileDescription describe_file(const TranslatorRoster& roster, const std::string& file,
 	const InputLimits& limits, bool regularOnly = false);
-
-// The record of the file the stream holds, read from its start; the
-// stream is put back there.
-std::optional<ImageRecord> image_record_of(BPositionIO& stream);
-
-// A MAKI or MAG file the translator refused, read again by the codecs
-// themselves for their reason, with a work buffer for no more pixels than
-// the translation was allowed; nothing of it is kept. Nothing for other
-// files and for files the codecs read.
-std::optional<std::string> codec_reason(BPositionIO& stream, uint64 pixelLimit);

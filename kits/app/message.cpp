@@ -40,6 +40,7 @@ status_t BMessage::FindData(const char* name, uint32 type, int32 index, const vo
 
 status_t BMessage::AddInt8(const char* name, int8 value) { return AddData(name, B_INT8_TYPE, &value, 1); }
 status_t BMessage::AddInt32(const char* name, int32 value) { return AddData(name, B_INT32_TYPE, &value, 4); }
+status_t BMessage::AddInt64(const char* name, int64 value) { return AddData(name, B_INT64_TYPE, &value, 8); }
 status_t BMessage::AddBool(const char* name, bool value)
 {
 	uint8 byte = value ? 1 : 0;
@@ -78,6 +79,14 @@ status_t BMessage::FindInt32(const char* name, int32* value) const
 	const void* data;
 	size_t size;
 	status_t status = FindData(name, B_INT32_TYPE, 0, &data, &size);
+	return status != B_OK ? status : find_fixed(data, size, value);
+}
+
+status_t BMessage::FindInt64(const char* name, int64* value) const
+{
+	const void* data;
+	size_t size;
+	status_t status = FindData(name, B_INT64_TYPE, 0, &data, &size);
 	return status != B_OK ? status : find_fixed(data, size, value);
 }
 

@@ -9,6 +9,7 @@
 enum : uint32 {
 	B_INT8_TYPE = 0x42595445,    // 'BYTE'
 	B_INT32_TYPE = 0x4C4F4E47,   // 'LONG'
+	B_INT64_TYPE = 0x4C4C4E47,   // 'LLNG'
 	B_BOOL_TYPE = 0x424F4F4C,    // 'BOOL'
 	B_STRING_TYPE = 0x43535452,  // 'CSTR'
 	B_POINTER_TYPE = 0x504E5452, // 'PNTR'
@@ -24,6 +25,7 @@ public:
 
 	status_t AddInt8(const char* name, int8 value);
 	status_t AddInt32(const char* name, int32 value);
+	status_t AddInt64(const char* name, int64 value);
 	status_t AddBool(const char* name, bool value);
 	status_t AddString(const char* name, const char* value);
 	status_t AddPointer(const char* name, const void* value);
@@ -33,6 +35,7 @@ public:
 	status_t FindInt8(const char* name, int8* value) const { return FindInt8(name, 0, value); }
 	status_t FindInt8(const char* name, int32 index, int8* value) const;
 	status_t FindInt32(const char* name, int32* value) const;
+	status_t FindInt64(const char* name, int64* value) const;
 	status_t FindBool(const char* name, bool* value) const;
 	status_t FindString(const char* name, const char** value) const;
 	status_t FindPointer(const char* name, void** value) const;

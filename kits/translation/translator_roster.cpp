@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <optional>
 
+#include "../app/message.h"
 #include "../support/position_io.h"
 
 size_t LoadedTranslator::CountInputFormats() const
@@ -87,8 +89,32 @@ const LoadedTranslator* TranslatorRoster::TranslatorById(int32 id) const
 	return fTranslators[size_t(id - 1)].get();
 }
 
+const LoadedTranslator* TranslatorRoster::TranslatorFor(uint32 inType, uint32 outType) const
+{
+	const LoadedTranslator* best = nullptr;
+	float bestScore = -1.0f;
+	for (const auto& translator : fTranslators) {
+		const bool writes = translator->CanWrite(outType);
+		for (size_t i = 0; writes && i < translator->CountInputFormats(); i++) {
+			const translation_format& format = translator->inputFormats[i];
+			const float score = format.quality * format.capability;
+			if (format.type == inType && score > bestScore) {
+				best = translator.get();
+				bestScore = score;
+			}
+		}
+	}
+	return best;
+}
+
 status_t TranslatorRoster::Identify(BPositionIO* source, translator_info* outInfo,
 	uint32 outType, uint32 hintType) const
+{
+	return Identify(source, nullptr, outInfo, outType, hintType);
+}
+
+status_t TranslatorRoster::Identify(BPositionIO* source, BMessage* ioExtension,
+	translator_info* outInfo, uint32 outType, uint32 hintType) const
 {
 	off_t start = source->Position();
 	if (start < 0)
@@ -102,7 +128,11 @@ status_t TranslatorRoster::Identify(BPositionIO* source, translator_info* outInf
 				hint = &translator->inputFormats[i];
 		}
 		translator_info info{};
-		status_t status = translator->identify(source, hint, nullptr, &info, outType);
+		std::optional<BMessage> told;
+		if (ioExtension != nullptr)
+			told = *ioExtension;
+		status_t status
+			= translator->identify(source, hint, told ? &*told : nullptr, &info, outType);
 		off_t back = source->Seek(start, SEEK_SET);
 		if (back < 0)
 			return status_t(back);
@@ -113,6 +143,8 @@ status_t TranslatorRoster::Identify(BPositionIO* source, translator_info* outInf
 			bestScore = score;
 			info.translator = translator->id;
 			*outInfo = info;
+			if (told)
+				*ioExtension = *told;
 			result = B_OK;
 		}
 	}

@@ -44,12 +44,21 @@ public:
 	size_t CountTranslators() const { return fTranslators.size(); }
 	const LoadedTranslator& TranslatorAt(size_t index) const { return *fTranslators[index]; }
 	const LoadedTranslator* TranslatorById(int32 id) const;
+	// The add-on that translates inType into outType by its format tables,
+	// the one of the highest quality × capability for inType when several
+	// do; null when none does.
+	const LoadedTranslator* TranslatorFor(uint32 inType, uint32 outType) const;
 
 	// Asks every add-on about the stream and keeps the best answer (the
 	// highest quality × capability); the stream is put back where it was
 	// before each question and after the last. outType 0 accepts any.
 	status_t Identify(BPositionIO* source, translator_info* outInfo, uint32 outType = 0,
 		uint32 hintType = 0) const;
+	// The same, with a message for what the add-ons tell of the stream
+	// (picture_record.h): each is asked with its own copy of ioExtension,
+	// and the one whose answer is kept fills ioExtension in.
+	status_t Identify(BPositionIO* source, BMessage* ioExtension, translator_info* outInfo,
+		uint32 outType = 0, uint32 hintType = 0) const;
 
 	// Translates with the add-on named in info, or, when info->translator
 	// is 0, with the first add-on that identifies the stream.

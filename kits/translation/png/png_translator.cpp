@@ -6,6 +6,7 @@
 #include "../../support/byte_order.h"
 #include "../../support/stream_io.h"
 #include "../../support/try.h"
+#include "../picture_record.h"
 #include "../translator_exports.h"
 #include "png_codec.h"
 #include "png_format.h"
@@ -51,7 +52,7 @@ const char* color_type_name(uint8 colorType)
 }  // namespace
 
 status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
-	BMessage* /*ioExtension*/, translator_info* outInfo, uint32 outType)
+	BMessage* ioExtension, translator_info* outInfo, uint32 outType)
 {
 	if (outType != 0 && outType != B_TRANSLATOR_BITMAP && outType != kPNGType)
 		return B_NO_TRANSLATOR;
@@ -81,6 +82,12 @@ status_t Identify(BPositionIO* inSource, const translation_format* /*inFormat*/,
 	describe_format(outInfo, inputFormats[0]);
 	std::snprintf(outInfo->name, sizeof outInfo->name, "%s, %u-bit %s%s", inputFormats[0].name,
 		unsigned(depth), colorName, chunk[20] != 0 ? ", interlaced" : "");
+	// The size IHDR gives, which a host refuses a picture by before its
+	// rows are read.
+	if (stored_record_wanted(ioExtension)) {
+		ioExtension->AddInt32(kStoredWidthField, int32(load_be32(chunk + 8)));
+		ioExtension->AddInt32(kStoredHeightField, int32(load_be32(chunk + 12)));
+	}
 	return B_OK;
 }
 
