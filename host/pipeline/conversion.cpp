@@ -254,15 +254,16 @@ std::string record_losses(const PictureRecord& picture)
 }
 
 // Whether the input holds a picture small enough to go from stage to stage
-// whole: at most 256 × 256 pixels, as its header tells.
-bool small_picture(WatchedStream& input, bool fromBitmap)
+// whole: at most 256 × 256 pixels, as its header tells (through the probe,
+// for a file of another format than the bitmap stream).
+bool small_picture(const InputProbe& probe, WatchedStream& input)
 {
 	constexpr uint64 kSmallPicture = 256 * 256;
 	std::optional<uint64> pixels;
 	uint8 header[kBitmapHeaderSize];
-	if (!fromBitmap) {
-		if (const std::optional<StoredSize> size = stored_size_of(input))
-			pixels = uint64(size->width) * size->height;
+	if (!probe.FromBitmap()) {
+		if (probe.size)
+			pixels = uint64(probe.size->width) * probe.size->height;
 	} else if (read_exactly(&input, header, sizeof header) == B_OK) {
 		pixels = claimed_pixels(bitmap_header_from_bytes(header));
 	}
@@ -390,7 +391,8 @@ std::optional<std::string> follow(const TranslatorRoster& roster, const InputPro
 		stages.push_back([&roster, &type, &records](WatchedStream& in, WatchedStream& out) {
 			return encode(roster, type, records, in, out);
 		});
-	if (auto failure = run_stages(stages, input, output, scale <= 1 && small_picture(input, fromBitmap)))
+	if (auto failure = run_stages(stages, input, output,
+			request.scale <= 1 && small_picture(probe, input)))
 		return failure;
 	if (notice != nullptr && type.code == kMAGTypeCode)
 		add_notice(record_losses(written), notice);
