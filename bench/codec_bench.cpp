@@ -224,9 +224,11 @@ public:
 	{
 		ConsoleReporter::ReportRuns(runs);
 		for (const Run& run : runs) {
-			if (!run.error_occurred)
-				fRuns[run.benchmark_name()] = run.counters;
-			else if (run.error_message.starts_with(kFailure))
+			// With repetitions, a case's targets are judged on its median.
+			const bool judged = run.aggregate_name.empty() || run.aggregate_name == "median";
+			if (!run.error_occurred && judged)
+				fRuns[run.run_name.str()] = run.counters;
+			else if (run.error_occurred && run.error_message.starts_with(kFailure))
 				fFailures++;
 		}
 	}
