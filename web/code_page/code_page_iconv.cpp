@@ -1,10 +1,11 @@
-// The system's character conversion for a web page, between UTF-8 and code
+// The system's character conversion for a web page: between UTF-8 and code
 // page 932 (Shift-JIS with the NEC rows of the PC-98's files), which the
-// C library of the page's toolchain lacks: with its plain Shift-JIS the
+// C library of the page's toolchain lacks (with its plain Shift-JIS the
 // page would write some of a record's characters otherwise than the
-// command does. The tables are the command's own system's conversion
-// (make_table.py); other encodings are refused, as a system without them
-// refuses them.
+// command does), and from UTF-8 and Latin-1 into UTF-8, as the PNG
+// translator reads its texts. The code page's tables are the command's
+// own system's conversion (make_table.py); other encodings are refused,
+// as a system without them refuses them.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -23,9 +24,10 @@ struct CodePair {
 
 #include HG_CODE_PAGE_TABLE
 
-enum class Direction { kToCodePage, kFromCodePage };
+enum class Direction { kToCodePage, kFromCodePage, kFromUTF8, kFromLatin1 };
 
-Direction kDirections[] = {Direction::kToCodePage, Direction::kFromCodePage};
+Direction kDirections[] = {Direction::kToCodePage, Direction::kFromCodePage, Direction::kFromUTF8,
+	Direction::kFromLatin1};
 
 bool names_code_page(const char* name)
 {
@@ -95,6 +97,19 @@ int convert_one(Direction direction, const unsigned char* in, size_t inLeft, uns
 	size_t* taken, size_t* written)
 {
 	uint32_t value = 0;
+	if (direction == Direction::kFromLatin1) {
+		*taken = 1;
+		*written = write_utf8(in[0], out);
+		return 0;
+	}
+	if (direction == Direction::kFromUTF8) {
+		const int length = read_utf8(in, inLeft, &value);
+		if (length <= 0)
+			return length == 0 ? EINVAL : EILSEQ;
+		std::memcpy(out, in, size_t(length));
+		*taken = *written = size_t(length);
+		return 0;
+	}
 	if (direction == Direction::kToCodePage) {
 		const int length = read_utf8(in, inLeft, &value);
 		if (length <= 0)
@@ -140,6 +155,10 @@ iconv_t iconv_open(const char* to, const char* from)
 		return &kDirections[0];
 	if (strcasecmp(to, "UTF-8") == 0 && names_code_page(from))
 		return &kDirections[1];
+	if (strcasecmp(to, "UTF-8") == 0 && strcasecmp(from, "UTF-8") == 0)
+		return &kDirections[2];
+	if (strcasecmp(to, "UTF-8") == 0 && strcasecmp(from, "ISO-8859-1") == 0)
+		return &kDirections[3];
 	errno = EINVAL;
 	return iconv_t(-1);
 }

@@ -21,3 +21,9 @@ ssize_t CeilingStream::Write(const void* buffer, size_t size)
 	}
 	return written;
 }
+
+std::string ceiling_refusal(uint32 width, uint32 height, uint64 pixelCeiling)
+{
+	return "too large: " + std::to_string(width) + " x " + std::to_string(height)
+		+ " pixels, more than the limit of " + std::to_string(pixelCeiling);
+}

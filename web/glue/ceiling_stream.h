@@ -4,6 +4,8 @@
 // few bytes that claims a huge picture costs nothing.
 #pragma once
 
+#include <string>
+
 #include "kits/support/position_io.h"
 #include "kits/translation/translation_defs.h"
 
@@ -30,3 +32,6 @@ private:
 	bool fRefused = false;
 	uint32 fWidth = 0, fHeight = 0;
 };
+
+// What a picture refused for its size is told: its size and the ceiling.
+std::string ceiling_refusal(uint32 width, uint32 height, uint64 pixelCeiling);

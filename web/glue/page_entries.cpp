@@ -24,21 +24,21 @@ EMSCRIPTEN_KEEPALIVE void hg_decode(const uint8* data, size_t size, double pixel
 	last = decode_picture(data, size, uint64(pixelCeiling));
 }
 
-// author, comment and machine: UTF-8, NUL-terminated; the pixel's shape is its
-// width against its height.
-EMSCRIPTEN_KEEPALIVE void hg_encode(const uint8* rgba, uint32 width, uint32 height, int colours,
-	uint32 left, uint32 top, const char* author, const char* comment, const char* machine,
-	uint32 pixelWidth, uint32 pixelHeight)
+EMSCRIPTEN_KEEPALIVE void hg_encode_png(const uint8* data, size_t size, int colours,
+	double pixelCeiling)
 {
-	PictureOrigin origin;
-	origin.left = left;
-	origin.top = top;
-	origin.record.author = author;
-	origin.record.comment = comment;
-	origin.record.machine = machine;
-	origin.record.pixelWidth = pixelWidth;
-	origin.record.pixelHeight = pixelHeight;
-	last = encode_picture(rgba, width, height, colours > 16 ? 256 : 16, origin);
+	last = encode_png(data, size, colours > 16 ? 256 : 16, uint64(pixelCeiling));
+}
+
+EMSCRIPTEN_KEEPALIVE void hg_encode_pixels(const uint8* rgba, uint32 width, uint32 height,
+	int colours)
+{
+	last = encode_pixels(rgba, width, height, colours > 16 ? 256 : 16);
+}
+
+EMSCRIPTEN_KEEPALIVE void hg_png(const uint8* data, size_t size, double pixelCeiling)
+{
+	last = png_of_picture(data, size, uint64(pixelCeiling));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* hg_description() { return last.description.c_str(); }

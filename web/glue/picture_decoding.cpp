@@ -8,6 +8,7 @@
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
 #include "web/glue/ceiling_stream.h"
+#include "web/glue/png_translator.h"
 
 namespace {
 
@@ -27,18 +28,12 @@ std::string unidentified_reason(status_t status, const uint8* data, size_t size)
 	return succeeded(result) ? "the header is malformed" : reason_text(result.reason);
 }
 
-std::string too_large(uint32 width, uint32 height, uint64 pixelCeiling)
-{
-	return "too large: " + std::to_string(width) + " x " + std::to_string(height)
-		+ " pixels, more than the limit of " + std::to_string(pixelCeiling);
-}
-
 // Why a translation stopped, in the words of the command.
 std::string reading_reason(status_t status, const MemoryIO& input, size_t size,
 	CeilingStream& output, uint64 pixelCeiling)
 {
 	if (output.Refused())
-		return too_large(output.ClaimedWidth(), output.ClaimedHeight(), pixelCeiling);
+		return ceiling_refusal(output.ClaimedWidth(), output.ClaimedHeight(), pixelCeiling);
 	if (status == B_NO_MEMORY)
 		return "out of memory";
 	if (size_t(input.Position()) >= size)
@@ -77,59 +72,96 @@ void to_rgba(uint8* pixel, uint64 count)
 	}
 }
 
-}  // namespace
+// A file read into its bitmap stream, with what the translator told.
+struct ReadPicture {
+	translator_info info{};
+	ImageRecord record{};
+	BMessage told;
+	std::vector<uint8> stream;
+	BitmapGeometry geometry;
+};
 
-PageOutcome decode_picture(const uint8* data, size_t size, uint64 pixelCeiling)
+// The reason the file cannot be read, or nothing when read holds it.
+std::optional<std::string> read_picture(const uint8* data, size_t size, uint64 pixelCeiling,
+	ReadPicture* read)
 {
 	MemoryIO input(data, size);
-	translator_info info{};
-	if (status_t status = Identify(&input, nullptr, nullptr, &info, B_TRANSLATOR_BITMAP);
-		status != B_OK || info.type == B_TRANSLATOR_BITMAP)
-		return refusal(unidentified_reason(status, data, size));
+	if (status_t status = Identify(&input, nullptr, nullptr, &read->info, B_TRANSLATOR_BITMAP);
+		status != B_OK || read->info.type == B_TRANSLATOR_BITMAP)
+		return unidentified_reason(status, data, size);
 
-	ImageRecord record;
+	const ImageRecord& record = read->record;
 	input.Seek(0, SEEK_SET);
-	if (!succeeded(read_image_record(&input, &record)))
-		return refusal("the header is malformed");
+	if (!succeeded(read_image_record(&input, &read->record)))
+		return std::string("the header is malformed");
 
 	// Refused on the record's word, before the translator sees the file;
 	// rows doubled beyond the ceiling are refused by the output.
 	if (uint64(record.Width()) * record.Height() > pixelCeiling)
-		return refusal(too_large(record.Width(), record.Height(), pixelCeiling));
+		return ceiling_refusal(record.Width(), record.Height(), pixelCeiling);
 
 	input.Seek(0, SEEK_SET);
 	CeilingStream output(pixelCeiling);
 	// The translator tells the record in the message, as a host reads it.
-	BMessage told;
-	if (status_t status = Translate(&input, &info, &told, B_TRANSLATOR_BITMAP, &output);
+	if (status_t status = Translate(&input, &read->info, &read->told, B_TRANSLATOR_BITMAP, &output);
 		status != B_OK)
-		return refusal(reading_reason(status, input, size, output, pixelCeiling));
+		return reading_reason(status, input, size, output, pixelCeiling);
 
-	std::vector<uint8>& stream = output.Data().Contents();
-	BitmapGeometry geometry;
+	read->stream = std::move(output.Data().Contents());
+	const std::vector<uint8>& stream = read->stream;
+	BitmapGeometry& geometry = read->geometry;
 	if (stream.size() < kBitmapHeaderSize
 		|| !bitmap_geometry(bitmap_header_from_bytes(stream.data()), &geometry)
 		|| geometry.rowBytes != size_t(geometry.width) * 4
 		|| stream.size() - kBitmapHeaderSize < geometry.rowBytes * geometry.height)
-		return refusal("the header is malformed");
+		return std::string("the header is malformed");
+	return std::nullopt;
+}
 
+std::string description_of(const ReadPicture& read)
+{
 	JsonFields fields;
 	fields.Flag("ok", true)
-		.Text("identified", info.name)
-		.Number("width", geometry.width)
-		.Number("height", geometry.height);
-	describe_record(record, &fields);
-	const PictureRecord picture = picture_record_from_message(&told);
-	fields.Text("toldAuthor", picture.author)
-		.Text("toldComment", picture.comment)
-		.Text("toldMachine", picture.machine)
-		.Number("pixelWidth", picture.pixelWidth)
-		.Number("pixelHeight", picture.pixelHeight);
+		.Text("identified", read.info.name)
+		.Number("width", read.geometry.width)
+		.Number("height", read.geometry.height);
+	describe_record(read.record, &fields);
+	return fields.Object();
+}
 
+}  // namespace
+
+PageOutcome decode_picture(const uint8* data, size_t size, uint64 pixelCeiling)
+{
+	ReadPicture read;
+	if (std::optional<std::string> reason = read_picture(data, size, pixelCeiling, &read))
+		return refusal(*reason);
 	PageOutcome outcome;
-	outcome.description = fields.Object();
-	to_rgba(stream.data() + kBitmapHeaderSize, geometry.Pixels());
-	outcome.bytes = std::move(stream);
+	outcome.description = description_of(read);
+	to_rgba(read.stream.data() + kBitmapHeaderSize, read.geometry.Pixels());
+	outcome.bytes = std::move(read.stream);
 	outcome.offset = kBitmapHeaderSize;
+	return outcome;
+}
+
+PageOutcome png_of_picture(const uint8* data, size_t size, uint64 pixelCeiling)
+{
+	ReadPicture read;
+	if (std::optional<std::string> reason = read_picture(data, size, pixelCeiling, &read))
+		return refusal(*reason);
+	// The PNG translator writes the record it is handed, as the command
+	// hands it over.
+	MemoryIO bitmap(std::move(read.stream));
+	translator_info bits{};
+	if (PNGTranslator_Identify(&bitmap, nullptr, nullptr, &bits, kPNGType) != B_OK)
+		return refusal("the bitmap stream is malformed");
+	bitmap.Seek(0, SEEK_SET);
+	MemoryIO png;
+	if (status_t status = PNGTranslator_Translate(&bitmap, &bits, &read.told, kPNGType, &png);
+		status != B_OK)
+		return refusal(status == B_NO_MEMORY ? "out of memory" : "the PNG file cannot be written");
+	PageOutcome outcome;
+	outcome.description = description_of(read);
+	outcome.bytes = std::move(png.Contents());
 	return outcome;
 }

@@ -1,24 +1,29 @@
 #include "web/glue/picture_encoding.h"
 
-#include <cstring>
 #include <optional>
 
 #include "addon/exports.h"
 #include "addon/formats.h"
+#include "kits/app/message.h"
+#include "kits/support/byte_order.h"
 #include "kits/translation/bitmap_header.h"
 #include "reduce/colour_reduction.h"
+#include "web/glue/ceiling_stream.h"
+#include "web/glue/png_translator.h"
 #include "web/glue/settings_delivery.h"
 
 namespace {
 
-// The bitmap stream a reading translator would make of the picture.
-std::vector<uint8> bitmap_stream(const uint8* rgba, uint32 width, uint32 height,
-	const PictureOrigin& origin)
+// Where the header chunk, first after the signature, holds the size.
+constexpr size_t kPNGWidthField = 16;
+constexpr size_t kPNGHeightField = 20;
+
+// The bitmap stream a reading translator would make of the pixels.
+std::vector<uint8> bitmap_stream(const uint8* rgba, uint32 width, uint32 height)
 {
 	TranslatorBitmap header{};
 	header.magic = B_TRANSLATOR_BITMAP;
-	const double left = origin.left, top = origin.top;
-	header.bounds = BRect(float(left), float(top), float(left + width - 1), float(top + height - 1));
+	header.bounds = BRect(0, 0, float(width) - 1, float(height) - 1);
 	header.rowBytes = width * 4;
 	header.colors = B_RGB32;
 	header.dataSize = header.rowBytes * height;
@@ -45,18 +50,14 @@ std::string loss_notice(const ReductionOutcome& outcome, uint32 colours)
 	return notice + std::to_string(outcome.coloursAfter);
 }
 
-}  // namespace
-
-PageOutcome encode_picture(const uint8* rgba, uint32 width, uint32 height, uint32 colours,
-	const PictureOrigin& origin)
+// A bitmap stream reduced to the colours the file holds, then written as
+// MAG with the record in extension.
+PageOutcome write_mag(std::vector<uint8> stream, uint32 colours, BMessage* extension)
 {
-	if (width == 0 || height == 0 || width > 65536 || height > 65536)
-		return refusal("the picture's size cannot be written as MAG");
-	std::vector<uint8> stream = bitmap_stream(rgba, width, height, origin);
-
 	std::optional<PixelRows> rows = pixel_rows_of_stream(stream);
 	if (!rows)
 		return refusal("the header is malformed");
+	const uint32 width = rows->width, height = rows->height;
 	ReductionChoice choice;
 	choice.colours = colours;
 	ReductionOutcome reduced;
@@ -70,11 +71,8 @@ PageOutcome encode_picture(const uint8* rgba, uint32 width, uint32 height, uint3
 	if (Identify(&bitmap, nullptr, nullptr, &info, kMAGType) != B_OK)
 		return refusal("the header is malformed");
 	bitmap.Seek(0, SEEK_SET);
-	// The writer keeps the record the host hands it.
-	BMessage extension;
-	add_picture_record(origin.record, &extension);
 	MemoryIO file;
-	if (status_t status = Translate(&bitmap, &info, &extension, kMAGType, &file); status != B_OK)
+	if (status_t status = Translate(&bitmap, &info, extension, kMAGType, &file); status != B_OK)
 		return refusal(status == B_NO_MEMORY ? "out of memory" : "the picture cannot be written as MAG");
 
 	PageOutcome outcome;
@@ -82,7 +80,45 @@ PageOutcome encode_picture(const uint8* rgba, uint32 width, uint32 height, uint3
 		.Flag("ok", true)
 		.Text("notice", loss_notice(reduced, colours))
 		.Number("colours", colours)
+		.Number("sourceWidth", width)
+		.Number("sourceHeight", height)
 		.Object();
 	outcome.bytes = std::move(file.Contents());
 	return outcome;
+}
+
+}  // namespace
+
+PageOutcome encode_png(const uint8* data, size_t size, uint32 colours, uint64 pixelCeiling)
+{
+	MemoryIO input(data, size);
+	translator_info info{};
+	if (PNGTranslator_Identify(&input, nullptr, nullptr, &info, B_TRANSLATOR_BITMAP) != B_OK
+		|| info.type == B_TRANSLATOR_BITMAP)
+		return refusal("not a PNG file");
+	// The size the header claims is believed before anything is decoded
+	// (the translator took the header as sound), as the command believes it.
+	const uint32 width = load_be32(data + kPNGWidthField), height = load_be32(data + kPNGHeightField);
+	if (uint64(width) * height > pixelCeiling)
+		return refusal(ceiling_refusal(width, height, pixelCeiling));
+	input.Seek(0, SEEK_SET);
+	// The reading translator tells the record in the message, which goes
+	// on to the writer as the command hands it over.
+	BMessage told;
+	CeilingStream bitmap(pixelCeiling);
+	if (status_t status = PNGTranslator_Translate(&input, &info, &told, B_TRANSLATOR_BITMAP, &bitmap);
+		status != B_OK) {
+		if (bitmap.Refused())
+			return refusal(ceiling_refusal(bitmap.ClaimedWidth(), bitmap.ClaimedHeight(), pixelCeiling));
+		return refusal(status == B_NO_MEMORY ? "out of memory" : "the PNG file is damaged");
+	}
+	return write_mag(std::move(bitmap.Data().Contents()), colours, &told);
+}
+
+PageOutcome encode_pixels(const uint8* rgba, uint32 width, uint32 height, uint32 colours)
+{
+	if (width == 0 || height == 0 || width > 65536 || height > 65536)
+		return refusal("the picture's size cannot be written as MAG");
+	BMessage nothing;
+	return write_mag(bitmap_stream(rgba, width, height), colours, &nothing);
 }

@@ -1,16 +1,19 @@
 // The page's worker: every file is decoded here, off the page's thread,
-// by the translator compiled to WebAssembly (halvorengraphe.wasm), and
-// pictures of other formats are decoded by the browser and written as MAG
-// by the same translator. Requests are answered one at a time, in order.
+// by the translator compiled to WebAssembly (halvorengraphe.wasm); PNG
+// files are read and written by the platform's PNG translator compiled
+// beside it, and pictures of other formats are decoded by the browser and
+// written as MAG by the same translator. Requests are answered one at a
+// time, in order.
 'use strict';
 
-importScripts('halvorengraphe.js', 'png_record.js');
+importScripts('halvorengraphe.js');
 
 // Pictures whose header claims more pixels are refused before anything is
 // allocated, as the desktop's loaders refuse them.
 const PIXEL_CEILING = 4096 * 4096;
 const THUMB_SIDE = 160;
 const MAG_SIGNATURE = 'MAKI0';
+const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 
 const ready = createHalvorengraphe();
 let queue = Promise.resolve();
@@ -39,6 +42,10 @@ async function answer(request) {
 
 // MAKI and MAG files begin alike; an empty file is the translator's to
 // name as such.
+function isPNG(bytes) {
+  return PNG_SIGNATURE.every((byte, i) => bytes[i] === byte);
+}
+
 function isTranslatorFile(bytes) {
   if (bytes.length === 0) return true;
   if (bytes.length < MAG_SIGNATURE.length) return false;
@@ -65,15 +72,6 @@ function call(module, bytes, entry) {
   return { description, out };
 }
 
-// A UTF-8 copy of text in the module's memory, ended by a NUL.
-function cString(module, text) {
-  const bytes = new TextEncoder().encode(text);
-  const where = module._malloc(bytes.length + 1);
-  module.HEAPU8.set(bytes, where);
-  module.HEAPU8[where + bytes.length] = 0;
-  return where;
-}
-
 function decode(module, bytes) {
   const result = call(module, bytes, (where, size) => module._hg_decode(where, size, PIXEL_CEILING));
   if (result.description.ok) {
@@ -94,15 +92,9 @@ async function thumbnail(image) {
 
 // A picture of another format, decoded by the browser as it is stored:
 // no colour management, no premultiplied alpha.
-function tooLarge(width, height) {
-  return `too large: ${width} x ${height} pixels, more than the limit of ${PIXEL_CEILING}`;
-}
-
+// A picture of another format, decoded by the browser as it is stored:
+// no colour management, no premultiplied alpha where the browser allows.
 async function browserPicture(bytes) {
-  // A PNG file's header is believed before its pixels are decoded.
-  const claimed = pngSize(bytes);
-  if (claimed && claimed.width * claimed.height > PIXEL_CEILING)
-    return { reason: tooLarge(claimed.width, claimed.height) };
   let bitmap;
   try {
     bitmap = await createImageBitmap(new Blob([bytes]), {
@@ -113,13 +105,24 @@ async function browserPicture(bytes) {
   const { width, height } = bitmap;
   if (width * height > PIXEL_CEILING) {
     bitmap.close();
-    return { reason: tooLarge(width, height) };
+    return { reason: `too large: ${width} x ${height} pixels, more than the limit of ${PIXEL_CEILING}` };
   }
   const canvas = new OffscreenCanvas(width, height);
   const context = canvas.getContext('2d', { willReadFrequently: true });
   context.drawImage(bitmap, 0, 0);
   bitmap.close();
   return { image: context.getImageData(0, 0, width, height) };
+}
+
+// A picture written as MAG: a PNG file by the platform's PNG translator,
+// others as the browser decodes them.
+async function magOf(module, bytes, colours) {
+  if (isPNG(bytes))
+    return call(module, bytes, (where, size) => module._hg_encode_png(where, size, colours, PIXEL_CEILING));
+  const picture = await browserPicture(bytes);
+  if (!picture.image) return { description: { ok: false, reason: picture.reason } };
+  const { width, height, data } = picture.image;
+  return call(module, data, (where) => module._hg_encode_pixels(where, width, height, colours));
 }
 
 async function open(module, request) {
@@ -140,26 +143,7 @@ async function open(module, request) {
     return;
   }
 
-  const picture = await browserPicture(bytes);
-  if (!picture.image) {
-    self.postMessage({ id: request.id, type: 'open', kind: 'picture',
-      description: { ok: false, reason: picture.reason } });
-    return;
-  }
-  const { width, height, data } = picture.image;
-  const record = await pngRecord(bytes);
-  const author = cString(module, record.author);
-  const comment = cString(module, record.comment);
-  const machine = cString(module, record.machine);
-  let encoded;
-  try {
-    encoded = call(module, data, (where) => module._hg_encode(where, width, height, request.colours,
-      record.left, record.top, author, comment, machine, record.pixelWidth, record.pixelHeight));
-  } finally {
-    module._free(author);
-    module._free(comment);
-    module._free(machine);
-  }
+  const encoded = await magOf(module, bytes, request.colours);
   if (!encoded.description.ok) {
     self.postMessage({ id: request.id, type: 'open', kind: 'picture', description: encoded.description });
     return;
@@ -168,7 +152,8 @@ async function open(module, request) {
   // show it, after any reduction.
   const written = decode(module, encoded.out);
   const description = Object.assign({}, written.description, {
-    notice: encoded.description.notice, sourceWidth: width, sourceHeight: height });
+    notice: encoded.description.notice, sourceWidth: encoded.description.sourceWidth,
+    sourceHeight: encoded.description.sourceHeight });
   const reply = { id: request.id, type: 'open', kind: 'picture', description, mag: encoded.out.buffer };
   const transfers = [reply.mag];
   if (written.image) {
@@ -179,28 +164,24 @@ async function open(module, request) {
 }
 
 // The full picture, as an ImageBitmap for the viewer and, when asked, as a
-// PNG file made by the browser's own encoder, with the record the
-// translator told.
+// PNG file, written by the platform's PNG translator with the record the
+// file tells, as the command writes it.
 async function png(module, request) {
-  const decoded = decode(module, new Uint8Array(request.buffer));
-  if (!decoded.image) {
-    self.postMessage({ id: request.id, type: 'png', description: decoded.description });
-    return;
-  }
-  const reply = { id: request.id, type: 'png', description: decoded.description };
+  const bytes = new Uint8Array(request.buffer);
+  const reply = { id: request.id, type: 'png' };
   const transfers = [];
   if (request.bitmap) {
-    reply.bitmap = await createImageBitmap(decoded.image);
-    transfers.push(reply.bitmap);
+    const decoded = decode(module, bytes);
+    reply.description = decoded.description;
+    if (decoded.image) {
+      reply.bitmap = await createImageBitmap(decoded.image);
+      transfers.push(reply.bitmap);
+    }
   }
   if (request.file) {
-    const canvas = new OffscreenCanvas(decoded.image.width, decoded.image.height);
-    canvas.getContext('2d').putImageData(decoded.image, 0, 0);
-    const made = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/png' })).arrayBuffer());
-    const d = decoded.description;
-    reply.file = new Blob([withRecordChunks(made, { left: d.left, top: d.top, author: d.toldAuthor,
-      comment: d.toldComment, machine: d.toldMachine, pixelWidth: d.pixelWidth, pixelHeight: d.pixelHeight })],
-    { type: 'image/png' });
+    const written = call(module, bytes, (where, size) => module._hg_png(where, size, PIXEL_CEILING));
+    reply.description = written.description;
+    if (written.out) reply.file = new Blob([written.out], { type: 'image/png' });
   }
   self.postMessage(reply, transfers);
 }

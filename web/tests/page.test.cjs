@@ -7,10 +7,11 @@
 
 const { test, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { openPage, pick, settled } = require('./browser.cjs');
 
 const corpus = process.env.HG_CORPUS;
@@ -47,7 +48,8 @@ function expectedRGB(bitsFile) {
 // of its own, into RGB rows.
 function pngRGB(pngFile) {
   execFileSync('pngcheck', ['-q', pngFile]);
-  const ppm = execFileSync('pngtopnm', [pngFile], { maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'pipe'] });
+  const ppm = execFileSync('sh', ['-c', 'pngtopnm "$1" | ppmtoppm', 'sh', pngFile],
+    { maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'pipe'] });
   const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.toString('latin1', 0, 64));
   assert.ok(header, `${pngFile} is not read as a colour picture`);
   return { width: Number(header[1]), height: Number(header[2]), rgb: ppm.subarray(header[0].length) };
@@ -56,27 +58,6 @@ function pngRGB(pngFile) {
 function samePicture(actual, expected, label) {
   assert.equal(`${actual.width}x${actual.height}`, `${expected.width}x${expected.height}`, label);
   assert.ok(Buffer.compare(Buffer.from(actual.rgb), expected.rgb) === 0, `${label}: the pixels differ`);
-}
-
-// What a PNG file tells besides its pixels: its position, pixel shape and
-// texts, as one comparable value.
-function pngRecord(pngFile) {
-  const bytes = fs.readFileSync(pngFile);
-  const told = { texts: {} };
-  for (let at = 8; at + 8 <= bytes.length;) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    const data = bytes.subarray(at + 8, at + 8 + length);
-    at += 12 + length;
-    if (type === 'oFFs' || type === 'pHYs') told[type] = data.toString('hex');
-    if (type === 'iTXt' || type === 'tEXt') {
-      const end = data.indexOf(0);
-      const keyword = data.toString('latin1', 0, end);
-      told.texts[keyword] = type === 'tEXt' ? data.toString('latin1', end + 1)
-        : data.toString('utf8', data.indexOf(0, data.indexOf(0, end + 3) + 1) + 1);
-    }
-  }
-  return told;
 }
 
 // The command's PNG file of a picture, with the settings given.
@@ -97,17 +78,35 @@ function fixture(name, bytes) {
   return file;
 }
 
-// The signature and header of a PNG file that claims 65535 x 65535 pixels
-// and holds none.
+function pngChunk(type, data) {
+  const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(zlib.crc32(body));
+  return Buffer.concat([length, body, crc]);
+}
+
+// A PNG file of the size, colour type and depth given, whose rows (without
+// their filter bytes) pixel(x, y) fills with the bytes of each pixel.
+function makePNG(width, height, colourType, depth, pixel, claimed = null) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(claimed ? claimed[0] : width, 0);
+  header.writeUInt32BE(claimed ? claimed[1] : height, 4);
+  header.set([depth, colourType, 0, 0, 0], 8);
+  const rows = [];
+  for (let y = 0; y < height; y++) {
+    rows.push(Buffer.from([0]));
+    for (let x = 0; x < width; x++) rows.push(Buffer.from(pixel(x, y)));
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pngChunk('IHDR', header), pngChunk('IDAT', zlib.deflateSync(Buffer.concat(rows))),
+    pngChunk('IEND', Buffer.alloc(0))]);
+}
+
+// A PNG file that claims 65535 x 65535 pixels and holds a few bytes.
 function hugePNG() {
-  const header = Buffer.alloc(8 + 25);
-  Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(header);
-  header.writeUInt32BE(13, 8);
-  header.write('IHDR', 12, 'latin1');
-  header.writeUInt32BE(65535, 16);
-  header.writeUInt32BE(65535, 20);
-  header.set([8, 2, 0, 0, 0], 24);
-  return header;
+  return makePNG(4, 4, 2, 8, () => [0, 0, 0], [65535, 65535]);
 }
 
 // A MAG file's header follows its comment, which ends with the first 0x1A
@@ -159,7 +158,10 @@ test('every corpus file shows exactly, and downloads as valid and equal PNG file
   for (const { file, expected } of files) {
     const png = path.join(folder, path.basename(file).replace(/\.[^.]+$/, '.png'));
     samePicture(pngRGB(png), expectedRGB(expected), path.basename(file));
-    assert.deepEqual(pngRecord(png), pngRecord(commandPNG(file)), `${path.basename(file)}: the record`);
+    // Written by the same translator as the command's, the file is the
+    // command's byte for byte, record included.
+    assert.ok(Buffer.compare(fs.readFileSync(png), fs.readFileSync(commandPNG(file))) === 0,
+      `${path.basename(file)}: the PNG file is not the command's`);
   }
 });
 
@@ -171,33 +173,41 @@ test('a picture becomes the MAG file the command makes of it', async () => {
   const lines200 = Buffer.from(fs.readFileSync(path.join(corpus, 'mag', 'lsp_MOYO.mag')));
   lines200[magHeaderAt(lines200) + 3] |= 0x01;
   const cases = [
-    { source: path.join(corpus, 'mag', 'pctv_nako.mag'), colours: '256', notice: '' },
-    { source: path.join(corpus, 'mag', 'pctv_sasa4.mag'), colours: '256', notice: '' },
-    { source: fixture('tall.mag', lines200), read: ['--aspect', 'normal'], colours: '256', notice: '' },
+    { source: path.join(corpus, 'mag', 'pctv_nako.mag'), colours: '256' },
+    { source: path.join(corpus, 'mag', 'pctv_sasa4.mag'), colours: '256' },
+    { source: fixture('tall.mag', lines200), read: ['--aspect', 'normal'], colours: '256' },
     { source: path.join(corpus, 'mag', 'lsp_MOYO.mag'), read: ['--user-name', 'やまだ〜太郎', '--comment', '①全角のテスト「謎」～'],
-      colours: '256', notice: '' },
-    { source: path.join(corpus, 'made', 'wizard_256.mag'), colours: '256', notice: '' },
-    { source: path.join(corpus, 'made', 'wizard_256.mag'), colours: '16', notice: '256 colours reduced to 16' },
+      colours: '256' },
+    { source: path.join(corpus, 'made', 'wizard_256.mag'), colours: '256' },
+    { source: path.join(corpus, 'made', 'wizard_256.mag'), colours: '16', reduced: true },
   ];
+  // PNG files the browser's own decoder would not read as stored: 16 bits
+  // a channel, and colours under transparent pixels.
+  const sixteen = makePNG(32, 16, 2, 16, (x, y) => [x * 8, x * 3, y * 16, y * 5, (x ^ y) * 7, 200]);
+  const alpha = makePNG(32, 16, 6, 8, (x, y) => [200, 30 + (x & 7), 30 + (y & 3), x < 8 ? 0 : x < 16 ? 128 : 255]);
+  cases.push({ png: fixture('sixteen.png', sixteen), colours: '256', reduced: true },
+    { png: fixture('alpha.png', alpha), colours: '256' });
   for (const [i, c] of cases.entries()) {
-    const png = path.join(work, `picture${i}.png`);
+    const png = c.png || path.join(work, `picture${i}.png`);
     const mag = path.join(work, `picture${i}.mag`);
-    execFileSync(command, ['convert', ...(c.read || []), c.source, png]);
-    execFileSync(command, ['--colors', c.colours, 'convert', png, mag], { stdio: 'ignore' });
+    if (!c.png) execFileSync(command, ['convert', ...(c.read || []), c.source, png]);
+    // What the command tells of the colours lost is what the page tells.
+    const said = spawnSync(command, ['--colors', c.colours, 'convert', png, mag], { encoding: 'utf8' });
+    assert.equal(said.status, 0, said.stderr);
+    const notice = said.stderr.trim().replace(/^halvorengraphe: [^:]*: /, '');
+    assert.equal(notice !== '', Boolean(c.reduced), `${path.basename(png)}: ${notice}`);
     await page.select('#mag-colours', c.colours);
     await pick(page, [png]);
     const [item] = await settled(page, 1);
     assert.equal(item.kind, 'picture');
     assert.equal(item.description.ok, true, item.description.reason);
-    assert.equal(item.description.notice, c.notice);
+    assert.equal(item.description.notice, notice);
     await page.evaluate(() => window.halvorengraphe.select(0));
     const made = await session.download(() => page.click('#download-mag'));
     assert.ok(Buffer.compare(fs.readFileSync(made), fs.readFileSync(mag)) === 0,
-      `${path.basename(c.source)} at ${c.colours} colours: the MAG files differ`);
-    if (c.notice) {
-      const shown = await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
-      assert.match(shown, new RegExp('^' + c.notice));
-    }
+      `${path.basename(c.source || c.png)} at ${c.colours} colours: the MAG files differ`);
+    const shown = await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
+    assert.equal(shown.startsWith(notice), true, shown);
     await page.evaluate(() => document.getElementById('clear').click());
     }
   await page.select('#mag-colours', '256');
@@ -250,8 +260,7 @@ test('pictures made for 200-line screens are doubled, unless the switch says not
   await page.evaluate(() => window.halvorengraphe.select(0));
   const png = await session.download(() => page.click('#download-png'));
   const stored = commandPNG(path.join(work, 'lines200.mag'), ['--aspect', 'normal']);
-  assert.deepEqual(pngRecord(png), pngRecord(stored));
-  samePicture(pngRGB(png), pngRGB(stored), 'the picture as stored');
+  assert.ok(Buffer.compare(fs.readFileSync(png), fs.readFileSync(stored)) === 0, 'the PNG file is not the command\'s');
   await page.click('.switch');
   await page.waitForFunction(() => window.halvorengraphe.items()[0].description.height === 800,
     { timeout: 30000 });
