@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
+#include "byte_shuffles.h"
 
 CodecResult read_colour_table(BPositionIO* in, uint32 table[kColourTableCapacity], size_t count)
 {
@@ -56,13 +53,12 @@ void convert_by_lookups(const uint8* indices, size_t count, uint8* pixels,
 		std::memcpy(pixels + 4 * i, &table[indices[i]], 4);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef HG_BYTE_SHUFFLES
 // Where a group's indices are all below 16, as every index of a 16-colour
-// picture is, byte shuffles (not part of the x86-64 baseline, so chosen
-// at run time) look up its 16 pixels at once: one shuffle for each byte
+// picture is, byte shuffles look up its 16 pixels at once: one shuffle for each byte
 // of a pixel, from the first 16 entries laid out byte by byte, and the
 // four results interleaved.
-__attribute__((target("ssse3"))) void convert_by_shuffles(const uint8* indices, size_t count,
+HG_WITH_BYTE_SHUFFLES void convert_by_shuffles(const uint8* indices, size_t count,
 	uint8* pixels, const uint32 table[kColourTableCapacity])
 {
 	alignas(16) uint8 bytePlanes[4][kGroup];
@@ -102,14 +98,16 @@ __attribute__((target("ssse3"))) void convert_by_shuffles(const uint8* indices, 
 		std::memcpy(pixels + 4 * i, &table[indices[i]], 4);
 }
 
+#endif
+
 Converter choose_converter()
 {
-	__builtin_cpu_init();
-	return __builtin_cpu_supports("ssse3") ? convert_by_shuffles : convert_by_lookups;
-}
-#else
-Converter choose_converter() { return convert_by_lookups; }
+#ifdef HG_BYTE_SHUFFLES
+	if (has_byte_shuffles())
+		return convert_by_shuffles;
 #endif
+	return convert_by_lookups;
+}
 
 }  // namespace
 

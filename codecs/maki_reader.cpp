@@ -2,14 +2,11 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include "../kits/support/byte_order.h"
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
 #include "bitmap_stream.h"
+#include "byte_shuffles.h"
 #include "colour_table.h"
 #include "maki_format.h"
 #include "work_buffer.h"
@@ -149,12 +146,11 @@ const uint8* decode_row_portable(const uint8* plane, const uint8* data, uint8* i
 	return data;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// With byte shuffles (not part of the x86-64 baseline, so chosen at run
-// time), a block is a handful of instructions: its data bytes are placed
+#ifdef HG_BYTE_SHUFFLES
+// With byte shuffles, a block is a handful of instructions: its data bytes are placed
 // under both values of their pairs (the load leaves the source kNoSource
 // zero), the nibbles split, the row above XORed in.
-__attribute__((target("ssse3"))) const uint8* decode_row_shuffled(const uint8* plane,
+HG_WITH_BYTE_SHUFFLES const uint8* decode_row_shuffled(const uint8* plane,
 	const uint8* data, uint8* indices, const uint8* above, uint32 blocks)
 {
 	const __m128i lowNibbles = _mm_set1_epi8(0x0F);
@@ -176,14 +172,16 @@ __attribute__((target("ssse3"))) const uint8* decode_row_shuffled(const uint8* p
 	return data;
 }
 
+#endif
+
 FastRows choose_fast_rows()
 {
-	__builtin_cpu_init();
-	return __builtin_cpu_supports("ssse3") ? decode_row_shuffled : decode_row_portable;
-}
-#else
-FastRows choose_fast_rows() { return decode_row_portable; }
+#ifdef HG_BYTE_SHUFFLES
+	if (has_byte_shuffles())
+		return decode_row_shuffled;
 #endif
+	return decode_row_portable;
+}
 
 // The flag plane and the pixel data into the index plane at 3N. Each
 // plane byte covers 16 pixels of a row: their coded values XOR the 16

@@ -1,0 +1,12 @@
+#include "byte_shuffles.h"
+
+#ifdef HG_BYTE_SHUFFLES
+bool has_byte_shuffles()
+{
+	static const bool has = [] {
+		__builtin_cpu_init();
+		return __builtin_cpu_supports("ssse3") != 0;
+	}();
+	return has;
+}
+#endif
