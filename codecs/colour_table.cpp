@@ -55,9 +55,9 @@ void convert_by_lookups(const uint8* indices, size_t count, uint8* pixels,
 
 #ifdef HG_BYTE_SHUFFLES
 // Where a group's indices are all below 16, as every index of a 16-colour
-// picture is, byte shuffles look up its 16 pixels at once: one shuffle for each byte
-// of a pixel, from the first 16 entries laid out byte by byte, and the
-// four results interleaved.
+// picture is, byte shuffles look up its 16 pixels at once: one shuffle
+// for each byte of a pixel, from the first 16 entries laid out byte by
+// byte, and the four results interleaved.
 HG_WITH_BYTE_SHUFFLES void convert_by_shuffles(const uint8* indices, size_t count,
 	uint8* pixels, const uint32 table[kColourTableCapacity])
 {
@@ -97,7 +97,6 @@ HG_WITH_BYTE_SHUFFLES void convert_by_shuffles(const uint8* indices, size_t coun
 	for (; i < count; i++)
 		std::memcpy(pixels + 4 * i, &table[indices[i]], 4);
 }
-
 #endif
 
 Converter choose_converter()

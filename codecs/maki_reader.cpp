@@ -147,9 +147,9 @@ const uint8* decode_row_portable(const uint8* plane, const uint8* data, uint8* i
 }
 
 #ifdef HG_BYTE_SHUFFLES
-// With byte shuffles, a block is a handful of instructions: its data bytes are placed
-// under both values of their pairs (the load leaves the source kNoSource
-// zero), the nibbles split, the row above XORed in.
+// With byte shuffles, a block is a handful of instructions: its data
+// bytes are placed under both values of their pairs (the load leaves the
+// source kNoSource zero), the nibbles split, the row above XORed in.
 HG_WITH_BYTE_SHUFFLES const uint8* decode_row_shuffled(const uint8* plane,
 	const uint8* data, uint8* indices, const uint8* above, uint32 blocks)
 {
@@ -171,7 +171,6 @@ HG_WITH_BYTE_SHUFFLES const uint8* decode_row_shuffled(const uint8* plane,
 	}
 	return data;
 }
-
 #endif
 
 FastRows choose_fast_rows()
