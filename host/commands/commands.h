@@ -54,7 +54,7 @@ struct ThumbnailRequest {
 	std::string input;
 	std::string output;  // a PNG, written into this very file
 	uint32 size = 128;   // largest side; smaller images keep their size
-	InputLimits limits{kThumbnailPixelLimit};
+	InputLimits limits = kDesktopLimits;
 };
 
 int make_thumbnail(const TranslatorRoster& roster, const ThumbnailRequest& request);

@@ -351,7 +351,7 @@ int run(int argc, char** argv)
 	thumbnail->add_option("-s,--size", arguments.thumbnail.size,
 		"Largest side of the thumbnail (default 128)")
 		->type_name("SIZE")->check(whole_number(1, 1 << 30));
-	add_limit_options(thumbnail, arguments, kThumbnailPixelLimit);
+	add_limit_options(thumbnail, arguments, kDesktopLimits.pixels);
 
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
 	list->footer(kFooter);
@@ -400,7 +400,7 @@ int run(int argc, char** argv)
 	if (thumbnail->parsed()) {
 		// Its own lower pixel limit unless one is given.
 		const size_t given = app.count("--max-pixels") + thumbnail->count("--max-pixels");
-		const uint64 pixels = given > 0 ? arguments.limits.pixels : kThumbnailPixelLimit;
+		const uint64 pixels = given > 0 ? arguments.limits.pixels : kDesktopLimits.pixels;
 		arguments.thumbnail.limits = arguments.limits;
 		arguments.thumbnail.limits.pixels = pixels;
 		return make_thumbnail(roster, arguments.thumbnail);

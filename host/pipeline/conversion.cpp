@@ -44,7 +44,7 @@ std::optional<std::string> decode_into_bitmap(const TranslatorRoster& roster,
 }
 
 std::optional<std::string> codec_reason(const TranslatorRoster& roster, WatchedStream& input,
-	uint64 pixelLimit)
+	const InputLimits& limits)
 {
 	const std::optional<uint32> type = maki_or_mag_reader_type(input);
 	const LoadedTranslator* reader
@@ -55,7 +55,7 @@ std::optional<std::string> codec_reason(const TranslatorRoster& roster, WatchedS
 	info.type = *type;
 	info.translator = reader->id;
 	BMessage message;
-	message.AddInt64(kWorkBufferLimitField, int64(4 * pixelLimit));
+	message.AddInt64(kWorkBufferLimitField, int64(limits.WorkBufferBytes()));
 	HeaderSink sink;
 	input.Seek(0, SEEK_SET);
 	roster.Translate(&input, &info, &message, &sink, B_TRANSLATOR_BITMAP);
@@ -439,7 +439,7 @@ std::optional<std::string> convert_file(const TranslatorRoster& roster,
 	if (auto failure = translate_into(roster, source.Stream(), request, output, facts, notice)) {
 		// Of a damaged MAKI or MAG file, the codecs tell what is wrong.
 		if (says_only_damaged(*failure)) {
-			if (auto precise = codec_reason(roster, source.Stream(), request.limits.pixels))
+			if (auto precise = codec_reason(roster, source.Stream(), request.limits))
 				return precise;
 		}
 		return failure;

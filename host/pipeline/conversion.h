@@ -58,4 +58,4 @@ std::optional<std::string> translate_into(const TranslatorRoster& roster, Watche
 // A file cut short before it could be identified still begins like one.
 // Nothing for other files and for files the reader reads.
 std::optional<std::string> codec_reason(const TranslatorRoster& roster, WatchedStream& input,
-	uint64 pixelLimit);
+	const InputLimits& limits);

@@ -54,6 +54,6 @@ FileDescription describe_file(const TranslatorRoster& roster, const std::string&
 	description.record = probe.record;
 	description.reason = decode(roster, probe, input, limits.pixels, &description);
 	if (description.reason)
-		description.codecReason = codec_reason(roster, input, limits.pixels);
+		description.codecReason = codec_reason(roster, input, limits);
 	return description;
 }

@@ -29,10 +29,10 @@ struct LoaderFailure {
 // None of these lets an exception out: a failure to allocate is
 // kNoMemory, like every other failure a LoaderFailure.
 std::optional<LoaderFailure> decode_picture(const TranslatorRoster& roster, const uint8* data,
-	size_t size, PictureMaker& maker, uint64 pixelCeiling = kDesktopPixelCeiling);
+	size_t size, PictureMaker& maker, uint64 pixelCeiling = kDesktopLimits.pixels);
 // The same from the host's file, read as far as the picture needs.
 std::optional<LoaderFailure> decode_picture(const TranslatorRoster& roster, SourceIO& in,
-	PictureMaker& maker, uint64 pixelCeiling = kDesktopPixelCeiling);
+	PictureMaker& maker, uint64 pixelCeiling = kDesktopLimits.pixels);
 
 // What the beginning of a file tells before the rest has arrived: its
 // size once the headers are there, or a failure that more data cannot
@@ -47,7 +47,7 @@ struct PictureProbe {
 };
 
 PictureProbe probe_picture(const TranslatorRoster& roster, const uint8* data, size_t size,
-	uint64 pixelCeiling = kDesktopPixelCeiling);
+	uint64 pixelCeiling = kDesktopLimits.pixels);
 
 // Rows of red, green, blue bytes, with a fourth byte (alpha, ignored: MAG
 // has no transparency) when channels is 4.
