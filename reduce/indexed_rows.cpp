@@ -52,9 +52,14 @@ std::optional<IndexedRows> index_rows(const PixelRows& rows)
 			uint32 value;
 			std::memcpy(&value, pixel, 4);
 			uint32 at = slot_of(value);
-			while (slots[at].entry != kFreeSlot && slots[at].pixel != value) [[unlikely]]
+			// A pixel met before almost always sits in its home slot.
+			if (slots[at].pixel == value && slots[at].entry != kFreeSlot) [[likely]] {
+				*index++ = uint8(slots[at].entry);
+				continue;
+			}
+			while (slots[at].entry != kFreeSlot && slots[at].pixel != value)
 				at = (at + 1) % slots.size();
-			if (slots[at].entry == kFreeSlot) [[unlikely]] {
+			if (slots[at].entry == kFreeSlot) {
 				if (indexed.table.size() == kMostEntries)
 					return std::nullopt;
 				slots[at] = Slot{value, int16(indexed.table.size())};
