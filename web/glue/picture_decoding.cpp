@@ -1,9 +1,10 @@
 #include "web/glue/picture_decoding.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "addon/exports.h"
-#include "codecs/image_record.h"
 #include "kits/app/message.h"
 #include "kits/translation/bitmap_header.h"
 #include "kits/translation/picture_record.h"
@@ -12,25 +13,37 @@
 
 namespace {
 
-// Why a file the add-on does not take is refused: the record's reading
-// says, with the decoder's own format code.
-std::string unidentified_reason(status_t status, const uint8* data, size_t size)
+// The first bytes of the files the add-on reads: a file that begins like
+// one of them but is refused is damaged, not foreign.
+constexpr const char* kSignatures[] = {"MAKI01A ", "MAKI01B ", "MAKI02  "};
+constexpr size_t kSignatureSize = 8;
+
+bool begins_like_a_picture(const uint8* data, size_t size)
+{
+	for (const char* signature : kSignatures)
+		if (std::memcmp(data, signature, std::min(size, kSignatureSize)) == 0)
+			return true;
+	return false;
+}
+
+// Why a file the add-on does not take is refused, in the words of the
+// command.
+std::string unidentified_reason(status_t status, const MemoryIO& input, const uint8* data,
+	size_t size)
 {
 	if (status == B_NO_MEMORY)
 		return "out of memory";
 	if (size == 0)
 		return "the file is empty";
-	MemoryIO input(data, size);
-	ImageRecord record;
-	const CodecResult result = read_image_record(&input, &record);
-	if (result.reason == Reason::kUnknownSignature)
+	if (!begins_like_a_picture(data, size))
 		return "not a MAKI or MAG file";
-	return succeeded(result) ? "the header is malformed" : reason_text(result.reason);
+	return size_t(input.Position()) >= size ? "the file ends early" : "the header is malformed";
 }
 
-// Why a translation stopped, in the words of the command.
+// Why a translation stopped, in the words of the command: of a damaged
+// file, the reason its reader told.
 std::string reading_reason(status_t status, const MemoryIO& input, size_t size,
-	CeilingStream& output, uint64 pixelCeiling)
+	CeilingStream& output, uint64 pixelCeiling, const BMessage& told)
 {
 	if (output.Refused())
 		return ceiling_refusal(output.ClaimedWidth(), output.ClaimedHeight(), pixelCeiling);
@@ -38,27 +51,30 @@ std::string reading_reason(status_t status, const MemoryIO& input, size_t size,
 		return "out of memory";
 	if (size_t(input.Position()) >= size)
 		return "the file ends early";
+	const char* precise = nullptr;
+	if (told.FindString(kFailureReasonField, &precise) == B_OK)
+		return precise;
 	if (output.Data().Contents().empty())
 		return "the header is malformed";
 	return "the image data is damaged";
 }
 
-void describe_record(const ImageRecord& record, JsonFields* fields)
+void describe_record(const StoredRecord& record, JsonFields* fields)
 {
-	fields->Text("format", image_variant_name(record.variant))
-		.Number("colours", record.colourCount)
+	fields->Text("format", record.variant)
+		.Number("colours", record.colours)
 		.Number("left", record.left)
 		.Number("top", record.top)
 		.Number("storedWidth", record.Width())
 		.Number("storedHeight", record.Height())
-		.Flag("lines200", record.has200LineFlag);
+		.Flag("lines200", record.lines200);
 	if (record.machineCode)
 		fields->Number("machineCode", *record.machineCode);
 	else
 		fields->Null("machineCode");
 	fields->Bytes("machine", record.machineName)
 		.Bytes("user", record.userName)
-		.Bytes("comment", record.comment);
+		.Bytes("comment", record.comment.value_or(""));
 }
 
 // B_RGB32 rows (blue, green, red, unused) into RGBA ones, in place.
@@ -75,7 +91,7 @@ void to_rgba(uint8* pixel, uint64 count)
 // A file read into its bitmap stream, with what the translator told.
 struct ReadPicture {
 	translator_info info{};
-	ImageRecord record{};
+	StoredRecord record;
 	BMessage told;
 	std::vector<uint8> stream;
 	BitmapGeometry geometry;
@@ -85,27 +101,31 @@ struct ReadPicture {
 std::optional<std::string> read_picture(const uint8* data, size_t size, uint64 pixelCeiling,
 	ReadPicture* read)
 {
+	// Identification tells the record the file's header stores.
 	MemoryIO input(data, size);
-	if (status_t status = Identify(&input, nullptr, nullptr, &read->info, B_TRANSLATOR_BITMAP);
+	BMessage asked;
+	asked.AddBool(kStoredWantedField, true);
+	if (status_t status = Identify(&input, nullptr, &asked, &read->info, B_TRANSLATOR_BITMAP);
 		status != B_OK || read->info.type == B_TRANSLATOR_BITMAP)
-		return unidentified_reason(status, data, size);
-
-	const ImageRecord& record = read->record;
-	input.Seek(0, SEEK_SET);
-	if (!succeeded(read_image_record(&input, &read->record)))
+		return unidentified_reason(status, input, data, size);
+	const std::optional<StoredRecord> stored = stored_record_from_message(&asked);
+	if (!stored)
 		return std::string("the header is malformed");
+	read->record = *stored;
 
-	// Refused on the record's word, before the translator sees the file;
-	// rows doubled beyond the ceiling are refused by the output.
+	// Refused on the header's word, before the translator reads on; rows
+	// doubled beyond the ceiling are refused by the output.
+	const StoredRecord& record = read->record;
 	if (uint64(record.Width()) * record.Height() > pixelCeiling)
 		return ceiling_refusal(record.Width(), record.Height(), pixelCeiling);
 
 	input.Seek(0, SEEK_SET);
 	CeilingStream output(pixelCeiling);
-	// The translator tells the record in the message, as a host reads it.
+	// The translator tells the record in the message, as a host reads it,
+	// and of a damaged file what is wrong.
 	if (status_t status = Translate(&input, &read->info, &read->told, B_TRANSLATOR_BITMAP, &output);
 		status != B_OK)
-		return reading_reason(status, input, size, output, pixelCeiling);
+		return reading_reason(status, input, size, output, pixelCeiling, read->told);
 
 	read->stream = std::move(output.Data().Contents());
 	const std::vector<uint8>& stream = read->stream;

@@ -216,16 +216,23 @@ test('a picture becomes the MAG file the command makes of it', async () => {
 test('damaged, foreign and huge files say why, and the rest still show', async () => {
   const { page } = session;
   const good = fs.readFileSync(path.join(corpus, 'mag', 'lsp_MOYO.mag'));
+  const header = magHeaderAt(good);
   const huge = Buffer.from(good);
-  const header = magHeaderAt(huge);
   huge.writeUInt16LE(0xffff, header + 8);   // the right edge
   huge.writeUInt16LE(0xffff, header + 10);  // the bottom edge
+  // Damaged inside: what the reader found wrong, as the command says it.
+  const flagB = Buffer.from(good);
+  flagB.writeUInt32LE(good.readUInt32LE(header + 12) - 4, header + 16);  // flag B before flag A
+  const pixels = Buffer.from(good);
+  pixels.writeUInt32LE(3, header + 28);  // three bytes of pixel data
   const cases = [
     ['1-ends-early.mag', good.subarray(0, 300), /^the file ends early$/],
+    ['1-flag-b.mag', flagB, /^flag B starts before flag A$/],
+    ['1-pixels.mag', pixels, /^the pixel data run out$/],
     ['2-empty.mag', Buffer.alloc(0), /^the file is empty$/],
     ['3-huge.mag', huge, /^too large: 65536 x 65536 pixels, more than the limit of 16777216$/],
     ['4-foreign.mag', Buffer.from('MAKI03  '.padEnd(64, '.')), /^not a MAKI or MAG file$/],
-    ['4-short.mki', Buffer.from('MAKI01A short'), /^the input ends within its first 32 bytes$/],
+    ['4-short.mki', Buffer.from('MAKI01A short'), /^the file ends early$/],
     ['5-text.txt', Buffer.from('hello'), /^not a MAKI or MAG file, nor a picture this browser reads$/],
     ['6-huge.png', hugePNG(), /^too large: 65535 x 65535 pixels, more than the limit of 16777216$/],
     ['7-good.mag', good, null],
@@ -239,6 +246,12 @@ test('damaged, foreign and huge files say why, and the rest still show', async (
     }
     assert.equal(items[i].description.ok, false, name);
     assert.match(items[i].description.reason, reason, name);
+  }
+  // The damaged ones are told as the command tells them.
+  for (const [name] of cases.filter(([name]) => name.startsWith('1-'))) {
+    const said = spawnSync(command, ['convert', path.join(work, name), path.join(work, 'out.png')], { encoding: 'utf8' });
+    const item = items.find((entry) => entry.name === name);
+    assert.equal(said.stderr.trim(), `halvorengraphe: ${path.join(work, name)}: ${item.description.reason}`);
   }
   // The reason is what the viewer shows of a damaged file.
   await page.evaluate(() => window.halvorengraphe.select(0));
