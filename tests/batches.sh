@@ -435,6 +435,8 @@ case_resource_limits() {
 	for i in $(seq 16); do cp "$SOURCE_DIR/samples/landscape.mki" "in/l$i.mki"; done
 	halvorengraphe convert -q -o reference in/*.mki
 	chmod -R a+rwX "$work"
+	# A user of its own, as the limit counts every thread of the user.
+	local user=$((40000 + $$ % 20000))
 	local label limit runner statuses
 	while IFS='|' read -r label limit runner statuses; do
 		if [ "$runner" != self ] && { [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null; }; then
@@ -464,8 +466,8 @@ case_resource_limits() {
 			cmp -s "$made" "reference/${made#out/}" || fail "$label: $made is not whole"
 		done
 	done <<-ROWS
-	few threads|-u 4|4242|0
-	no thread to spare|-u 2|4242|1
+	few threads|-u 4|$user|0
+	no thread to spare|-u 2|$user|1
 	little memory|-v 100000|self|0 1
 	small files|-f 4|self|1
 	ROWS

@@ -1123,7 +1123,8 @@ as_user() {
 # give them. Other users are numbers without names, run with setpriv.
 case_links_and_owners() {
 	[ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null || skip "needs root and setpriv"
-	local mag=$SOURCE_DIR/samples/floor.mag planter=4242 victim=4243
+	local mag=$SOURCE_DIR/samples/floor.mag planter=$((40000 + $$ % 20000))
+	local victim=$((planter + 1))
 	halvorengraphe convert "$mag" expected.png
 	chmod 755 "$work"
 	local label mode folderOwner linkOwner runner owner followed

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,14 +56,15 @@ std::optional<std::string> InputSource::Open(const std::string& path, uint64 hel
 		return std::string("not a regular file");
 	}
 	if (S_ISFIFO(status.st_mode)) {
-		// Named alone: read once a writer comes, as the user asked.
-		::close(fd);
-		fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-		if (fd < 0)
-			return error_text(errno);
-	} else {
-		::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+		// Named alone: read once a writer comes, as the user asked. The end
+		// opened already waits for it, so that a writer that came and went
+		// meanwhile has left its data to be read: the system tells the
+		// FIFO's end only once a writer has come since it was opened.
+		pollfd waiting{fd, POLLIN, 0};
+		while (::poll(&waiting, 1, -1) < 0 && errno == EINTR) {
+		}
 	}
+	::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 	if (!S_ISREG(status.st_mode)) {
 		auto failure = ReadAll(fd, heldLimit);
 		::close(fd);

@@ -11,7 +11,12 @@
 #include <QImageWriter>
 #include <QPluginLoader>
 
+#include <QFile>
+
 #include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
 
 #include "loader_cases.h"
 
@@ -115,6 +120,32 @@ TEST(QtPlugin, HugeFilesAreReadOnlyAsFarAsThePictureNeeds)
 		},
 		picture.file, kLoaderAddressLimit);
 	EXPECT_LT(kilobytes, 200 * 1024);
+}
+
+// A device that runs forwards only (a FIFO): the plugin reads it once,
+// keeping what the add-on may read again.
+TEST(QtPlugin, ReadsADeviceThatRunsForwardsOnly)
+{
+	for (const LoaderCase& picture : every_picture()) {
+		SCOPED_TRACE(picture.name);
+		const std::string path = file_without_extension("fifo", {});
+		std::remove(path.c_str());
+		ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+		std::thread writer([&] {
+			std::ofstream(path, std::ios::binary).write(
+				reinterpret_cast<const char*>(picture.file.data()), std::streamsize(picture.file.size()));
+		});
+		QFile fifo(QString::fromStdString(path));
+		const bool opened = fifo.open(QIODevice::ReadOnly);
+		const bool forwardsOnly = fifo.isSequential();
+		const QImage image = opened ? QImageReader(&fifo, "mag").read() : QImage();
+		fifo.close();
+		writer.join();
+		std::remove(path.c_str());
+		ASSERT_TRUE(opened && forwardsOnly);
+		ASSERT_FALSE(image.isNull());
+		EXPECT_TRUE(pixels_of(image).rows == addon_decoding(picture.file).rows);
+	}
 }
 
 TEST(QtPlugin, WritesMAGThatReadsBackEqual)
