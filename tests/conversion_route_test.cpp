@@ -182,7 +182,7 @@ private:
 	size_t fStarts = 0;
 };
 
-class ConversionReads : public testing::Test {
+class ConversionTranslators : public testing::Test {
 protected:
 	void SetUp() override
 	{
@@ -221,7 +221,7 @@ protected:
 // Every translator is asked once what the input is; the header that
 // identifies it tells the host all it needs (the record, the size), so the
 // only further read of the file is each reader's own, as the way goes.
-TEST_F(ConversionReads, TheInputIsIdentifiedOnceAndReadOnceByEachReader)
+TEST_F(ConversionTranslators, TheInputIsIdentifiedOnceAndReadOnceByEachReader)
 {
 	const std::vector<uint8> mag = encode_mag(patterned_index_image(64, 16, 16, 7));
 	std::vector<uint8> png;
@@ -242,5 +242,17 @@ TEST_F(ConversionReads, TheInputIsIdentifiedOnceAndReadOnceByEachReader)
 	for (const auto& c : kCases) {
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(Convert(c.file, c.type), asked + c.readers);
+	}
+}
+
+// The types the command offers are written by the translators it loads,
+// from a bitmap stream, by the codes in their tables.
+TEST_F(ConversionTranslators, EveryOfferedTypeHasAWriter)
+{
+	for (const std::string& name : image_type_names()) {
+		SCOPED_TRACE(name);
+		const std::optional<ImageType> type = image_type_named(name);
+		ASSERT_TRUE(type.has_value());
+		EXPECT_NE(fRoster.TranslatorFor(kBits, type->code), nullptr);
 	}
 }

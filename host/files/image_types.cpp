@@ -3,19 +3,20 @@
 #include <iterator>
 #include <strings.h>
 
-#include "kits/translation/png/png_format.h"
-#include "kits/translation/pnm/pnm_format.h"
+#include "kits/translation/translation_defs.h"
 
 namespace {
 
+// Each by the type code the translators that write it publish in their
+// output formats, as any host knows them.
 const ImageType kTypes[] = {
-	{"png", ".png", kPNGType, "PNG"},
+	{"png", ".png", four_cc("PNG "), "PNG"},
 	// The write setting (16 or 256 colours) is what MAG output is asked for.
 	{"mag", ".mag", four_cc("MAG "), "MAG", true},
-	{"ppm", ".ppm", kPPMType, "PPM"},
-	{"pam", ".pam", kPAMType, "PAM"},
+	{"ppm", ".ppm", four_cc("PPM "), "PPM"},
+	{"pam", ".pam", four_cc("PAM "), "PAM"},
 	// Any netpbm image; written as the one that holds colour.
-	{"pnm", ".pnm", kPPMType, "PPM"},
+	{"pnm", ".pnm", four_cc("PPM "), "PPM"},
 	{"bits", ".bits", B_TRANSLATOR_BITMAP, "bitmap stream"},
 };
 
