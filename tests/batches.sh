@@ -412,6 +412,16 @@ case_completion() {
 	thumbnail --max-p|--max-pixels
 	list ''|
 	CASES
+	# Every option that a command's --help lists is offered after it.
+	local command option offered
+	for command in "" convert identify thumbnail list; do
+		offered=" $(completions $command -) "
+		for option in $(halvorengraphe $command --help \
+			| grep -oE '^  (-[a-z],)?--[a-z-]+' | tr ',' ' '); do
+			[[ $offered == *" $option "* ]] \
+				|| fail "'${command:-halvorengraphe}' --help lists $option, which is not completed"
+		done
+	done
 	# The output types offered are the ones --type takes.
 	local types type
 	types=$(completions convert --type '')

@@ -42,14 +42,14 @@ _halvorengraphe()
 	local options
 	case $command in
 		"") options="--aspect --colors --palette --dither --channel-bits --max-pixels --max-input
-			--help --version" ;;
+			-h --help --version" ;;
 		convert) options="-o --output-folder --beside --type -j --jobs --fit --scale --files-from
 			--keep-folders --shift-jis-names --null --skip-existing --report --report-append
 			--user-name --comment -q --quiet -v --verbose --sync --aspect --colors --palette
-			--dither --channel-bits --max-pixels --max-input --help" ;;
-		identify) options="--json -v --verbose --aspect --max-pixels --max-input --help" ;;
-		thumbnail) options="-s --size --max-pixels --max-input --help" ;;
-		list) options="--help" ;;
+			--dither --channel-bits --max-pixels --max-input -h --help" ;;
+		identify) options="--json -v --verbose --aspect --max-pixels --max-input -h --help" ;;
+		thumbnail) options="-s --size --max-pixels --max-input -h --help" ;;
+		list) options="-h --help" ;;
 	esac
 	if [[ $cur == -* ]]; then
 		COMPREPLY=($(compgen -W "$options" -- "$cur"))
