@@ -25,5 +25,5 @@ echo "== converting one PNG back to MAG"
 "$halvorengraphe" convert "$out/landscape.png" "$out/landscape.mag"
 "$halvorengraphe" identify "$out"/*
 echo
-echo "The PNGs and landscape.mag (made from landscape.png) are in out/samples/."
-echo "The command itself is build/gcc/halvorengraphe; build/gcc/halvorengraphe --help explains it."
+echo "The PNGs and landscape.mag (made from landscape.png) are in ${out#"$root"/}/."
+echo "The command itself is ${halvorengraphe#"$root"/}; ${halvorengraphe#"$root"/} --help explains it."
