@@ -317,7 +317,7 @@ int run(int argc, char** argv)
 	convert->add_flag_callback("-q,--quiet", [] { set_verbosity(Verbosity::kQuiet); },
 		"Print failures only");
 	convert->add_flag_callback("-v,--verbose", [] { set_verbosity(Verbosity::kVerbose); },
-		"Also print a line for every file converted");
+		"Also print a line for every file converted or skipped");
 	convert->add_flag("--sync", arguments.sync,
 		"Return only when every output is on the disk (new outputs are not flushed otherwise)");
 	convert->add_option_function<std::string>("--user-name",
