@@ -77,10 +77,9 @@ PictureProbe probe(QIODevice* device)
 	const TranslatorRoster* roster = roster_or_warning();
 	if (roster == nullptr)
 		return {};
-	// The headers are at the front, after the comment; a comment longer
-	// than this leaves the size to be learnt by reading.
-	constexpr qint64 kHeadLimit = 1 << 20;
-	const QByteArray head = device->peek(kHeadLimit);
+	// The headers are at the front, after the comment: as far as decoding
+	// reads before it knows the picture's size.
+	const QByteArray head = device->peek(qint64(read_allowance()));
 	return probe_picture(*roster, reinterpret_cast<const uint8*>(head.constData()),
 		size_t(head.size()));
 }
