@@ -258,9 +258,7 @@ TEST(GdkPixbufLoader, HugeClaimsCostLittleMemory)
 // with status 0 only when the picture came out as the add-on decodes it.
 TEST(GdkPixbufLoader, HugeFilesAreReadOnlyAsFarAsThePictureNeeds)
 {
-	const LoaderCase picture = every_picture().front();
-	picture_in_huge_file(picture.file);
-	const long kilobytes = peak_kilobytes_of(
+	const long kilobytes = peak_kilobytes_reading_huge_file(
 		[](const std::vector<uint8>& file) {
 			const RgbImage expected = addon_decoding(file);
 			PixbufResult whole;
@@ -279,8 +277,7 @@ TEST(GdkPixbufLoader, HugeFilesAreReadOnlyAsFarAsThePictureNeeds)
 			if (!fine || fed == nullptr || pixels_of(fed).rows != expected.rows)
 				::_exit(4);
 			g_object_unref(loader);
-		},
-		picture.file, kLoaderAddressLimit);
+		});
 	EXPECT_LT(kilobytes, 200 * 1024);
 }
 

@@ -269,6 +269,14 @@ std::string picture_in_huge_file(const std::vector<uint8>& picture)
 	return path;
 }
 
+long peak_kilobytes_reading_huge_file(void (*read)(const std::vector<uint8>& picture))
+{
+	const std::vector<uint8> picture = every_picture().front().file;
+	// Made here, so that the child finds the suite's folder made.
+	picture_in_huge_file(picture);
+	return peak_kilobytes_of(read, picture, kLoaderAddressLimit);
+}
+
 long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vector<uint8>& file,
 	uint64 addressLimit)
 {

@@ -92,3 +92,8 @@ long peak_kilobytes_of(void (*work)(const std::vector<uint8>&), const std::vecto
 std::string picture_in_huge_file(const std::vector<uint8>& picture);
 constexpr uint64 kHugeFileSize = uint64(1300) << 20;
 constexpr uint64 kLoaderAddressLimit = uint64(1) << 30;
+
+// peak_kilobytes_of read, given the first of every_picture, within
+// kLoaderAddressLimit, once that picture lies at the front of a huge file
+// (picture_in_huge_file, which read opens).
+long peak_kilobytes_reading_huge_file(void (*read)(const std::vector<uint8>& picture));

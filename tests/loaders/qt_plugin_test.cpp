@@ -109,16 +109,13 @@ TEST(QtPlugin, HugeClaimsCostLittleMemory)
 // status 0 only when the picture came out as the add-on decodes it.
 TEST(QtPlugin, HugeFilesAreReadOnlyAsFarAsThePictureNeeds)
 {
-	const LoaderCase picture = every_picture().front();
-	picture_in_huge_file(picture.file);
-	const long kilobytes = peak_kilobytes_of(
+	const long kilobytes = peak_kilobytes_reading_huge_file(
 		[](const std::vector<uint8>& file) {
 			const RgbImage expected = addon_decoding(file);
 			const QImage image = QImageReader(QString::fromStdString(picture_in_huge_file(file))).read();
 			if (image.isNull() || pixels_of(image).rows != expected.rows)
 				::_exit(3);
-		},
-		picture.file, kLoaderAddressLimit);
+		});
 	EXPECT_LT(kilobytes, 200 * 1024);
 }
 
