@@ -80,12 +80,14 @@ void reduce_table(IndexedRows* picture, const ReductionChoice& choice, Reduction
 	outcome->coloursAfter = distinct_colours(picture->table);
 }
 
-// Settles a picture whose colours are counted that needs no palette (it
+// Counts a picture's colours and settles one that needs no palette (it
 // fits, moving onto the levels asked for in place, or is left to the
 // writer); true when a palette must be chosen.
 bool needs_palette(const PixelRows& rows, const ReductionChoice& choice,
 	ReductionOutcome* outcome)
 {
+	outcome->coloursBefore = count_colours(rows);
+	outcome->coloursAfter = outcome->coloursBefore;
 	const bool fits = outcome->coloursBefore <= choice.colours;
 	if (!choice.adaptive || (!fits && !adaptive_palette_built())) {
 		if (!fits)
@@ -118,11 +120,8 @@ status_t reduce_to_indexed(const PixelRows& rows, const ReductionChoice& choice,
 			return B_OK;
 		}
 		few.reset();
-	} else {
-		outcome->coloursBefore = count_colours(rows);
-		outcome->coloursAfter = outcome->coloursBefore;
-		if (!needs_palette(rows, choice, outcome))
-			return B_OK;
+	} else if (!needs_palette(rows, choice, outcome)) {
+		return B_OK;
 	}
 	IndexedRows chosen;
 	HG_TRY(choose_palette(rows, choice, &chosen));
@@ -134,8 +133,6 @@ status_t reduce_to_indexed(const PixelRows& rows, const ReductionChoice& choice,
 status_t reduce_colours(const PixelRows& rows, const ReductionChoice& choice,
 	ReductionOutcome* outcome)
 {
-	outcome->coloursBefore = count_colours(rows);
-	outcome->coloursAfter = outcome->coloursBefore;
 	if (!needs_palette(rows, choice, outcome))
 		return B_OK;
 	IndexedRows chosen;
