@@ -1,27 +1,11 @@
 #include "host/records/progress.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "host/records/terminal_text.h"
-
-namespace {
-
-// The bar being shown, if any; there is at most one, of the batch.
-std::atomic<Progress*> gShown{nullptr};
-
-}  // namespace
-
-void print_line(const std::string& line)
-{
-	if (Progress* progress = gShown.load())
-		progress->Report(line);
-	else
-		std::fprintf(stderr, "%s\n", shown(line).c_str());
-}
 
 Progress::Progress(std::optional<size_t> total, bool wanted)
 	: fTotal(total), fShown(wanted && ::isatty(STDERR_FILENO) == 1)
@@ -31,8 +15,6 @@ Progress::Progress(std::optional<size_t> total, bool wanted)
 		fColumns = size.ws_col;
 	std::lock_guard<std::mutex> lock(fLock);
 	Draw();
-	if (fShown)
-		gShown.store(this);
 }
 
 Progress::~Progress()
@@ -57,8 +39,6 @@ void Progress::Report(const std::string& line)
 
 void Progress::Clear()
 {
-	Progress* self = this;
-	gShown.compare_exchange_strong(self, nullptr);
 	std::lock_guard<std::mutex> lock(fLock);
 	Erase();
 	fShown = false;

@@ -10,8 +10,7 @@
 
 class Progress {
 public:
-	// Without wanted, only the lines are printed. While a bar is shown,
-	// print_line puts its lines above it.
+	// Without wanted, only the lines are printed.
 	Progress(std::optional<size_t> total, bool wanted);
 	~Progress();
 
@@ -32,7 +31,3 @@ private:
 	bool fShown;
 	int fColumns = 80;
 };
-
-// Prints a line on standard error: above the bar of a batch while one is
-// shown, otherwise as it is. For messages from anywhere in a conversion.
-void print_line(const std::string& line);
