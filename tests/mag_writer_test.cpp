@@ -251,8 +251,8 @@ TEST(MAGWriter, PaddedRowsGiveThePackedFile)
 // the same picture in 32-bit pixels is: the colours in order of first
 // appearance, one entry for two that differ only in the byte without
 // colour, the fixed palette beyond the file's colours, the coded area's
-// padding left and right of the image. Without a table, indices are
-// refused.
+// padding left and right of the image, an index beyond the table as its
+// entry 0. Without a table, indices are refused.
 TEST(MAGWriter, IndexedPictureGivesTheSameFile)
 {
 	struct Case {
@@ -261,13 +261,17 @@ TEST(MAGWriter, IndexedPictureGivesTheSameFile)
 		uint32 entries;  // in the table; the picture uses each
 		int8 mode;       // 0: 16 colours at most, 1: 256
 		bool alphaTwins; // every other entry repeats the one before it, its fourth byte aside
+		int stray = -1;  // an index beyond the table, which every fifth pixel takes
 	};
 	const Case cases[] = {{"16 colours", 21, 9, 0, 16, 0, false},
 		{"one colour, placed right", 5, 3, 13, 1, 0, false},
 		{"256 colours", 40, 11, 2, 256, 1, false},
 		{"twins of one colour", 19, 7, 5, 32, 0, true},
 		{"more than 16: the fixed palette", 17, 8, 3, 40, 0, false},
-		{"more than the 256 the table holds", 64, 8, 1, 256, 0, false}};
+		{"more than the 256 the table holds", 64, 8, 1, 256, 0, false},
+		{"indices beyond the table", 21, 9, 0, 12, 0, false, 200},
+		{"one colour and indices beyond it", 5, 3, 13, 1, 0, false, 7},
+		{"indices beyond the table once it is met", 5, 3, 13, 2, 0, false, 7}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		std::vector<uint32> table(c.entries);
@@ -281,9 +285,11 @@ TEST(MAGWriter, IndexedPictureGivesTheSameFile)
 		Bytes indices(size_t(c.width) * size_t(c.height));
 		for (size_t i = 0; i < indices.size(); i++) {
 			// Every entry is met, late ones first.
-			indices[i] = uint8((c.entries - 1 - i * 7 % c.entries) % c.entries);
+			indices[i] = c.stray >= 0 && i % 5 == 3
+				? uint8(c.stray)
+				: uint8((c.entries - 1 - i * 7 % c.entries) % c.entries);
 			uint8 bytes[4];
-			std::memcpy(bytes, &table[indices[i]], 4);
+			std::memcpy(bytes, &table[indices[i] < c.entries ? indices[i] : 0], 4);
 			image.pixels[i] = Pixel{bytes[0], bytes[1], bytes[2], bytes[3]};
 		}
 		const Bytes expected = mag_file_of(image, c.mode);
