@@ -125,11 +125,12 @@ status_t write_png(BPositionIO* in, BPositionIO* out, const PictureRecord& recor
 		write_image_data_and_end(png, buffers.imageData, buffers.imageDataSize);
 		png_destroy_write_struct(&png, &info);
 		return context.Flush();
-#endif
+#else
 		// One index per byte in memory; libpng packs them to the depth.
 		png_set_packing(png);
 		for (uint32 y = 0; y < geometry.height; y++)
 			png_write_row(png, buffers.indices + size_t(y) * geometry.width);
+#endif
 	} else {
 		png_set_IHDR(png, info, geometry.width, geometry.height, 8, PNG_COLOR_TYPE_RGB,
 			PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
