@@ -164,11 +164,13 @@ struct Progressive {
 		sized = true;
 		width = probe.width;
 		height = probe.height;
-		int width = int(probe.width);
-		int height = int(probe.height);
+		// Only a size of none, which the host asks for when it wants the size
+		// alone, changes the loading: gdk-pixbuf scales to any other itself.
+		int askedWidth = int(probe.width);
+		int askedHeight = int(probe.height);
 		if (sizeFunc) {
-			sizeFunc(&width, &height, userData);
-			if (width == 0 || height == 0) {
+			sizeFunc(&askedWidth, &askedHeight, userData);
+			if (askedWidth == 0 || askedHeight == 0) {
 				declined = true;
 				return true;
 			}
