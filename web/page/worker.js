@@ -91,8 +91,6 @@ async function thumbnail(image) {
 }
 
 // A picture of another format, decoded by the browser as it is stored:
-// no colour management, no premultiplied alpha.
-// A picture of another format, decoded by the browser as it is stored:
 // no colour management, no premultiplied alpha where the browser allows.
 async function browserPicture(bytes) {
   let bitmap;
