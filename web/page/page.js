@@ -270,8 +270,8 @@ function recordRows(item) {
     rows.push(['MAG file', `${d.colours} colours, ${item.mag.length.toLocaleString()} bytes`]);
   } else {
     rows.push(['Format', d.format]);
+    rows.push(['Colours', String(d.colours)]);
   }
-  if (item.kind !== 'picture') rows.push(['Colours', String(d.colours)]);
   const stored = `${d.storedWidth} × ${d.storedHeight}`;
   const shown = `${d.width} × ${d.height}`;
   rows.push(['Size', stored === shown ? shown : `${stored}, shown ${shown} (rows doubled)`]);
