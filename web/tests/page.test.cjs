@@ -207,7 +207,9 @@ test('a picture becomes the MAG file the command makes of it', async () => {
     assert.ok(Buffer.compare(fs.readFileSync(made), fs.readFileSync(mag)) === 0,
       `${path.basename(c.source || c.png)} at ${c.colours} colours: the MAG files differ`);
     const shown = await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
-    assert.equal(shown.startsWith(notice), true, shown);
+    // Nothing lost, nothing told.
+    if (notice === '') assert.equal(shown, '');
+    else assert.equal(shown.startsWith(notice), true, shown);
     await page.evaluate(() => document.getElementById('clear').click());
     }
   await page.select('#mag-colours', '256');
