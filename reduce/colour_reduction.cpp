@@ -142,3 +142,11 @@ status_t reduce_colours(const PixelRows& rows, const ReductionChoice& choice,
 	outcome->coloursAfter = count_colours(rows);
 	return B_OK;
 }
+
+std::string lost_colours_notice(const ReductionOutcome& outcome, uint32 colours)
+{
+	std::string notice = std::to_string(outcome.coloursBefore) + " colours reduced to ";
+	if (outcome.coloursAfter == 0)
+		return notice + "the fixed palette of " + (colours > 16 ? "216" : "8");
+	return notice + std::to_string(outcome.coloursAfter);
+}

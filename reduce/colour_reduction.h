@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "indexed_rows.h"
 #include "pixel_rows.h"
@@ -27,6 +28,11 @@ struct ReductionOutcome {
 
 	bool Lost() const { return coloursAfter < coloursBefore; }
 };
+
+// What a reduction that lost colours tells of it: "N colours reduced to
+// M", or to the writer's fixed palette (of 8 colours for a file of 16, of
+// 216 for one of 256) when the picture was left to it.
+std::string lost_colours_notice(const ReductionOutcome& outcome, uint32 colours);
 
 // Whether this build can choose palettes; without, pictures of too many
 // colours are left to the writer.

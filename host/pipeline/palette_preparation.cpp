@@ -7,15 +7,6 @@
 
 namespace {
 
-std::string lost_colours_notice(const ReductionOutcome& outcome, const ReductionChoice& choice)
-{
-	std::string notice = std::to_string(outcome.coloursBefore) + " colours reduced to ";
-	// The writer's own palettes, for pictures left to it.
-	if (outcome.coloursAfter == 0)
-		return notice + "the fixed palette of " + std::string(choice.colours > 16 ? "216" : "8");
-	return notice + std::to_string(outcome.coloursAfter);
-}
-
 // The header of the indexed picture: the held stream's bounds, packed
 // rows of one byte a pixel.
 TranslatorBitmap indexed_header(const uint8* heldHeader, const IndexedRows& picture)
@@ -115,7 +106,7 @@ std::optional<std::string> reduce_for_palette(const ReductionChoice& choice,
 	if (status_t status = reduce_to_indexed(*rows, choice, &outcome, &indexed); status != B_OK)
 		return std::string(status == B_NO_MEMORY ? "out of memory" : "its colours cannot be reduced");
 	if (notice != nullptr && outcome.Lost())
-		*notice = lost_colours_notice(outcome, choice);
+		*notice = lost_colours_notice(outcome, choice.colours);
 	bool refused = false;
 	if (!indexed) {
 		SpanStream whole({{held.bytes.get(), held.size}});

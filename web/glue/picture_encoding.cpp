@@ -39,17 +39,6 @@ std::vector<uint8> bitmap_stream(const uint8* rgba, uint32 width, uint32 height)
 	return stream;
 }
 
-// What the command tells of a picture that lost colours on the way.
-std::string loss_notice(const ReductionOutcome& outcome, uint32 colours)
-{
-	if (!outcome.Lost())
-		return "";
-	std::string notice = std::to_string(outcome.coloursBefore) + " colours reduced to ";
-	if (outcome.coloursAfter == 0)
-		return notice + "the fixed palette of " + (colours > 16 ? "216" : "8");
-	return notice + std::to_string(outcome.coloursAfter);
-}
-
 // A bitmap stream reduced to the colours the file holds, then written as
 // MAG with the record in extension.
 PageOutcome write_mag(std::vector<uint8> stream, uint32 colours, BMessage* extension)
@@ -78,7 +67,7 @@ PageOutcome write_mag(std::vector<uint8> stream, uint32 colours, BMessage* exten
 	PageOutcome outcome;
 	outcome.description = JsonFields()
 		.Flag("ok", true)
-		.Text("notice", loss_notice(reduced, colours))
+		.Text("notice", reduced.Lost() ? lost_colours_notice(reduced, colours) : "")
 		.Number("colours", colours)
 		.Number("sourceWidth", width)
 		.Number("sourceHeight", height)
