@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -143,6 +144,40 @@ TEST(QtPlugin, ReadsADeviceThatRunsForwardsOnly)
 		ASSERT_FALSE(image.isNull());
 		EXPECT_TRUE(pixels_of(image).rows == addon_decoding(picture.file).rows);
 	}
+}
+
+// A device that fails partway through the picture (a disk's read error, a
+// file on a share that went away): no picture, and the plugin says that
+// the file could not be read, not that it is damaged.
+TEST(QtPlugin, ADeviceThatFailsToReadIsNotCalledDamaged)
+{
+	class FailingDevice : public QBuffer {
+	public:
+		FailingDevice(QByteArray* data, qint64 failAt) : QBuffer(data), fFailAt(failAt) {}
+
+	protected:
+		qint64 readData(char* data, qint64 size) override
+		{
+			if (pos() >= fFailAt)
+				return -1;
+			return QBuffer::readData(data, std::min(size, fFailAt - pos()));
+		}
+
+	private:
+		const qint64 fFailAt;
+	};
+	static QStringList warnings;
+	const QtMessageHandler previous = qInstallMessageHandler(
+		[](QtMsgType, const QMessageLogContext&, const QString& text) { warnings.append(text); });
+	const LoaderCase picture = every_picture().front();
+	QByteArray data = bytes_of(picture.file);
+	FailingDevice device(&data, data.size() / 2);
+	device.open(QIODevice::ReadOnly);
+	const QImage image = QImageReader(&device, "mag").read();
+	qInstallMessageHandler(previous);
+	EXPECT_TRUE(image.isNull());
+	EXPECT_TRUE(warnings.contains(QStringLiteral("the file could not be read")))
+		<< warnings.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(QtPlugin, WritesMAGThatReadsBackEqual)
