@@ -3,8 +3,8 @@
 // output. Between two stages the bytes flow through a bounded pipe and
 // every stage but the last runs on a thread of its own, so a stage starts
 // on the first rows of the one before it and no picture is held between
-// them. A stage that must see its whole input first (shrinking it, the
-// MAG writer's choice of colours and copies) holds it itself.
+// them. A stage that must see its whole input first (choosing a palette
+// for it, the MAG writer's choice of colours and copies) holds it itself.
 #pragma once
 
 #include <functional>
