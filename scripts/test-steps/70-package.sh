@@ -84,7 +84,9 @@ fi
 command -v mmdebstrap > /dev/null || { echo "FAIL: no mmdebstrap (scripts/setup.sh --test)" >&2; exit 1; }
 
 "$root/scripts/build-deb.sh"
-rm -rf "$work"
+# A run killed inside mmdebstrap may have left the root's /dev and /sys
+# mounted: those are the machine's own, and never removed with it.
+rm -rf --one-file-system "$work"
 mkdir -p "$work/halvorengraphe-checks/pictures"
 cp "$root"/build/deb/*.deb "$work/halvorengraphe-checks/"
 cp "$root/tests/package/in_root.sh" "$root"/tests/desktop/{read_through_toolkit.py,bitmap_stream.py,tumbler_session.sh,tumbler_request.py} \
@@ -127,5 +129,5 @@ TMPDIR=$work mmdebstrap --variant=apt --mode=root --format=directory --quiet \
 	"deb http://deb.debian.org/debian bookworm main" \
 	"deb http://deb.debian.org/debian bookworm-updates main" \
 	"deb http://deb.debian.org/debian-security bookworm-security main"
-rm -rf "$work/root"
+rm -rf --one-file-system "$work/root"
 echo "package: installed, used and removed in a fresh Debian root"
