@@ -59,6 +59,30 @@ const void* data_of(const Stream& out)
 }
 
 template <typename Stream>
+size_t length_of(const Stream& out)
+{
+	if constexpr (std::is_same_v<Stream, MemoryIO>)
+		return out.Contents().size();
+	else
+		return out.Length();
+}
+
+// One translation into a new stream of the kind given: its status, the
+// length of what it wrote, and whether that is the expected bytes (none
+// given: any).
+template <typename Stream>
+status_t checked_translation(BPositionIO* in, uint32 inType, uint32 outType,
+	const std::vector<uint8>* expected, size_t* length, bool* matches)
+{
+	Stream out;
+	const status_t status = translate(in, inType, outType, &out);
+	*length = length_of(out);
+	*matches = expected == nullptr
+		|| (*length == expected->size() && std::memcmp(data_of(out), expected->data(), *length) == 0);
+	return status;
+}
+
+template <typename Stream>
 double timed_translation(BPositionIO* in, uint32 inType, uint32 outType)
 {
 	in->Seek(0, SEEK_SET);
@@ -121,28 +145,27 @@ void run_case(benchmark::State& state, const Case& c)
 	wmode = 1;
 	MemoryIO in(input.data(), input.size());
 
-	// The peak of one translation, against the plan: the work buffer and
-	// the output.
+	// The peak of one translation into the case's own kind of output,
+	// against the plan: the work buffer and the output. A decoder that is
+	// fast but wrong measures nothing.
+	const bool toMemoryIO = c.output == Output::kMemoryIO;
+	const std::vector<uint8>* drawn = inType != B_TRANSLATOR_BITMAP ? &inputs.bitmap : nullptr;
 	const size_t heldBefore = hg_live_heap_bytes();
 	hg_reset_peak_heap_bytes();
 	size_t outputSize = 0;
-	{
-		OutputBuffer out;
-		status_t status = translate(&in, inType, outType, &out);
-		if (status != B_OK) {
-			state.SkipWithError((kFailure + "translation failed: " + status_text(status)).c_str());
-			return;
-		}
-		outputSize = out.Length();
-		// A decoder that is fast but wrong measures nothing.
-		if (inType != B_TRANSLATOR_BITMAP
-			&& (outputSize != inputs.bitmap.size()
-				|| std::memcmp(out.Data(), inputs.bitmap.data(), outputSize) != 0)) {
-			state.SkipWithError((kFailure + "the decoded picture differs from the drawn one").c_str());
-			return;
-		}
-	}
+	bool matches = false;
+	const status_t status = toMemoryIO
+		? checked_translation<MemoryIO>(&in, inType, outType, drawn, &outputSize, &matches)
+		: checked_translation<OutputBuffer>(&in, inType, outType, drawn, &outputSize, &matches);
 	const double peak = double(hg_peak_heap_bytes() - heldBefore);
+	if (status != B_OK) {
+		state.SkipWithError((kFailure + "translation failed: " + status_text(status)).c_str());
+		return;
+	}
+	if (!matches) {
+		state.SkipWithError((kFailure + "the decoded picture differs from the drawn one").c_str());
+		return;
+	}
 	const double extra = peak - double(c.workBufferSize) - double(outputSize);
 
 	// Decoding is held against copying the bitmap stream it makes;
@@ -150,7 +173,6 @@ void run_case(benchmark::State& state, const Case& c)
 	// same bytes.
 	const std::vector<uint8>& stream = inputs.bitmap;
 	std::vector<uint8> warmTarget(stream.size(), 0x5A);
-	const bool toMemoryIO = c.output == Output::kMemoryIO;
 	double codecSeconds = 0, copySeconds = 0, warmSeconds = 0;
 	for (auto _ : state) {
 		const double seconds = toMemoryIO ? timed_translation<MemoryIO>(&in, inType, outType)
