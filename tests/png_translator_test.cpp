@@ -349,18 +349,22 @@ TEST_F(PNGTranslator, PassesStreamErrorsOn)
 		EXPECT_EQ(Translate(&in, &out, kPNG, kBits), B_PERMISSION_DENIED);
 	}
 	// The writer gathers libpng's small writes: each call it makes on the
-	// output, the last one too, passes its failure on.
-	const std::vector<uint8> bitmap = bitmap_stream(image_with_colors(40));
-	MemoryIO cleanIn(bitmap);
-	RecordingStream clean;
-	ASSERT_EQ(Translate(&cleanIn, &clean, kBits, kPNG), B_OK);
-	ASSERT_GE(clean.CountDataCalls(), 1u);
-	for (size_t call = 0; call < clean.CountDataCalls(); call++) {
-		SCOPED_TRACE(call);
-		MemoryIO bits(bitmap);
-		RecordingStream pngOut;
-		pngOut.FailCall(call, RecordingStream::Failure::kError, B_PERMISSION_DENIED);
-		EXPECT_EQ(Translate(&bits, &pngOut, kBits, kPNG), B_PERMISSION_DENIED);
+	// output, the last one too, passes its failure on, for a palette
+	// picture and for one of more colours than a palette holds.
+	for (uint32 colors : {40u, 300u}) {
+		SCOPED_TRACE(colors);
+		const std::vector<uint8> bitmap = bitmap_stream(image_with_colors(colors));
+		MemoryIO cleanIn(bitmap);
+		RecordingStream clean;
+		ASSERT_EQ(Translate(&cleanIn, &clean, kBits, kPNG), B_OK);
+		ASSERT_GE(clean.CountDataCalls(), 1u);
+		for (size_t call = 0; call < clean.CountDataCalls(); call++) {
+			SCOPED_TRACE(call);
+			MemoryIO bits(bitmap);
+			RecordingStream pngOut;
+			pngOut.FailCall(call, RecordingStream::Failure::kError, B_PERMISSION_DENIED);
+			EXPECT_EQ(Translate(&bits, &pngOut, kBits, kPNG), B_PERMISSION_DENIED);
+		}
 	}
 }
 
