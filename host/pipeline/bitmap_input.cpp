@@ -23,10 +23,8 @@ std::optional<std::string> check_header(WatchedStream& input, uint64 pixelLimit)
 		return std::string("the header is malformed");
 	if (auto refusal = pixel_limit_refusal(header, pixelLimit))
 		return refusal;
-	const BitmapGeometry geometry = *bounds_geometry(header.bounds);
-	const uint64 width = geometry.width;
-	const uint64 height = geometry.height;
-	if (header.rowBytes < 4 * width || header.dataSize < uint64(header.rowBytes) * height)
+	BitmapGeometry geometry;
+	if (!bitmap_geometry(header, &geometry))
 		return std::string("the header is malformed");
 	const off_t end = input.Seek(0, SEEK_END);
 	if (end >= 0 && uint64(end) < kBitmapHeaderSize + uint64(header.dataSize))
