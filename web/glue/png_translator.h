@@ -3,9 +3,8 @@
 // through its exported entries, as a host reaches it.
 #pragma once
 
+#include "kits/translation/png/png_format.h"
 #include "kits/translation/translator_addon.h"
-
-constexpr uint32 kPNGType = four_cc("PNG ");
 
 extern "C" status_t PNGTranslator_Identify(BPositionIO* inSource, const translation_format* inFormat,
 	BMessage* ioExtension, translator_info* outInfo, uint32 outType);
