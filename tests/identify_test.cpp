@@ -6,6 +6,7 @@
 
 #include "addon/exports.h"
 #include "codecs/mag_format.h"
+#include "codecs/maki_format.h"
 #include "kits/support/byte_order.h"
 #include "kits/translation/picture_record.h"
 #include "support/mag_encoder.h"
@@ -294,4 +295,32 @@ TEST(Identify, TellsTheStoredRecordWhenAsked)
 	RecordingStream stream(encode_mag(picture, tall));
 	translator_info info{};
 	EXPECT_EQ(Identify(&stream, nullptr, nullptr, &info, 0), B_OK);
+}
+
+// Bounds that hold no image still identify the file, whose decoding then
+// tells what is wrong; such a file has no record to tell.
+TEST(Identify, BoundsThatHoldNoImageStillIdentifyTheFile)
+{
+	const IndexImage picture = patterned_index_image(40, 10, 16, 3);
+	MAGLayoutOffsets at;
+	std::vector<uint8> reversed = encode_mag(picture, MAGOptions{}, &at);
+	store_le16(reversed.data() + at.header + kMAGXStartField, 41);
+	std::vector<uint8> empty = encode_maki(picture);
+	store_be16(empty.data() + kMAKIHeaderOffset + kMAKIXEndField, 0);
+	const struct {
+		const char* what;
+		std::vector<uint8> file;
+		uint32 type;
+	} kCases[] = {{"MAG, columns reversed", reversed, kMAG}, {"MAKI, no columns", empty, kMAKI}};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.what);
+		BMessage message(1234);
+		message.AddBool(kStoredWantedField, true);
+		const BMessage before = message;
+		RecordingStream stream(c.file);
+		translator_info info{};
+		ASSERT_EQ(Identify(&stream, nullptr, &message, &info, 0), B_OK);
+		EXPECT_EQ(info.type, c.type);
+		EXPECT_EQ(message, before);
+	}
 }
