@@ -34,6 +34,7 @@ TEST(MemoryIO, HoldsWhatAFileWould)
 		{"appends", {{K::kWrite, 0, "abc"}, {K::kWrite, 0, "de"}}, "abcde", 5},
 		{"overwrites inside", {{K::kWrite, 0, "abcdef"}, {K::kSeek, 2}, {K::kWrite, 0, "XY"}},
 			"abXYef", 6},
+		{"overwrites one byte", {{K::kWrite, 0, "abc"}, {K::kSeek, 1}, {K::kWrite, 0, "X"}}, "aXc", 3},
 		{"overwrites across the end", {{K::kWrite, 0, "abcd"}, {K::kSeek, 2},
 			{K::kWrite, 0, "XYZW"}}, "abXYZW", 6},
 		{"a gap after a seek beyond the end reads as zeros",
