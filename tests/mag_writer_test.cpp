@@ -439,7 +439,12 @@ TEST(MAGWriter, RecordFromTheHostInThePrologue)
 		std::string machineName, userName, comment;  // the prologue's fields as written
 		bool lines200;
 	};
-	auto tall = [] { PictureRecord r; r.pixelHeight = 2; return r; };
+	auto shaped = [](uint32 width, uint32 height) {
+		PictureRecord r;
+		r.pixelWidth = width;
+		r.pixelHeight = height;
+		return r;
+	};
 	auto texts = [](const char* author, const char* comment, const char* machine = "") {
 		PictureRecord r;
 		r.author = author;
@@ -461,7 +466,11 @@ TEST(MAGWriter, RecordFromTheHostInThePrologue)
 		// A two-byte character that would end past the field is left out.
 		{"user name longer than its field", texts("abcdefghijklmnopqr\xE8\xAC\x8E", ""), "BeOS",
 			"abcdefghijklmnopqr ", "", false},
-		{"pixels twice as tall as wide", tall(), "BeOS", "Halvorengraphe v002", "", true},
+		{"pixels twice as tall as wide", shaped(1, 2), "BeOS", "Halvorengraphe v002", "", true},
+		{"the same shape in larger numbers", shaped(3, 6), "BeOS", "Halvorengraphe v002", "", true},
+		// The message's fields are signed: -1 and -2 hold no shape.
+		{"a shape out of range", shaped(uint32(-1), uint32(-2)), "BeOS", "Halvorengraphe v002", "",
+			false},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
