@@ -102,12 +102,7 @@ if [ -n "${CI:-}" ] && [ ! -d "$corpus/mag" ]; then
 	exit 1
 fi
 # Four flat quarters for the viewer, written as MAG by the built command.
-/usr/bin/python3 -c "
-from PIL import Image
-picture = Image.new('RGB', (160, 100))
-colours = [(255, 0, 0), (0, 170, 0), (0, 0, 255), (255, 255, 0)]
-picture.putdata([colours[2 * (y >= 50) + (x >= 80)] for y in range(100) for x in range(160)])
-picture.save('$work/quarters.png')"
+/usr/bin/python3 "$root/tests/desktop/four_quarters.py" "$work/quarters.png"
 "$root/build/deb/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/halvorengraphe" \
 	convert -q "$work/quarters.png" "$work/halvorengraphe-checks/quarters.mag"
 

@@ -127,12 +127,7 @@ case_eog() {
 	done
 	pixbuf_cache
 	# Four flat quarters, written as MAG by the add-on.
-	python -c "
-from PIL import Image
-picture = Image.new('RGB', (160, 100))
-colours = [(255, 0, 0), (0, 170, 0), (0, 0, 255), (255, 255, 0)]
-picture.putdata([colours[2 * (y >= 50) + (x >= 80)] for y in range(100) for x in range(160)])
-picture.save('quarters.png')"
+	python "$here/four_quarters.py" quarters.png
 	halvorengraphe convert quarters.png quarters.mag
 
 	# The server picks a free display and reports it once it takes
