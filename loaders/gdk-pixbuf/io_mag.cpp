@@ -218,7 +218,9 @@ gboolean load_increment(gpointer context, const guchar* buffer, guint size, GErr
 	progressive->data.insert(progressive->data.end(), buffer, buffer + kept);
 	if (progressive->sized || progressive->data.size() < progressive->nextProbe)
 		return TRUE;
-	progressive->nextProbe = 2 * progressive->data.size();
+	// Probes come at each doubling, and at the allowance, where the data
+	// kept stops growing: pieces of any size reach that last probe.
+	progressive->nextProbe = size_t(std::min<uint64>(2 * progressive->data.size(), allowed));
 	if (!progressive->Probe(error))
 		return FALSE;
 	if (!progressive->sized && progressive->data.size() >= allowed) {

@@ -252,6 +252,25 @@ TEST(GdkPixbufLoader, HugeClaimsCostLittleMemory)
 	}
 }
 
+// A MAG file whose comment runs on past what a header may take is refused
+// once that much has come, whatever the size of the pieces it comes in.
+TEST(GdkPixbufLoader, EndlessCommentIsRefusedAtTheAllowance)
+{
+	std::vector<uint8> file = {'M', 'A', 'K', 'I', '0', '2', ' ', ' '};
+	file.resize(3 << 20, 'x');
+	for (const size_t chunk : {size_t(1000), size_t(1024), size_t(4096)}) {
+		SCOPED_TRACE(chunk);
+		PixbufResult pieces;
+		load_in_pieces(file, chunk, &pieces, "image/mag");
+		EXPECT_EQ(pieces.pixbuf, nullptr);
+		ASSERT_NE(pieces.error, nullptr);
+		EXPECT_EQ(pieces.error->code, GDK_PIXBUF_ERROR_CORRUPT_IMAGE) << pieces.error->message;
+		EXPECT_NE(std::strstr(pieces.error->message, "no picture header in its first 1048576 bytes"),
+			nullptr) << pieces.error->message;
+		EXPECT_TRUE(pieces.failedWhileFed);
+	}
+}
+
 // A picture at the front of a 1.3 GB file, as a file manager may come
 // upon in any folder: read whole or fed in pieces, the loader takes only
 // the picture's bytes, within an address space of 1 GiB. The child ends
