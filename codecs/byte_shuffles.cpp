@@ -9,4 +9,13 @@ bool has_byte_shuffles()
 	}();
 	return has;
 }
+
+bool has_wide_permutes()
+{
+	static const bool has = [] {
+		__builtin_cpu_init();
+		return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512vbmi") != 0;
+	}();
+	return has;
+}
 #endif

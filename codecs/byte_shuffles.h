@@ -13,4 +13,9 @@
 
 // Asked of the processor once.
 bool has_byte_shuffles();
+
+// The byte permutes over 64-byte registers (AVX-512 VBMI), which pick
+// bytes from 128-byte tables; chosen the same way.
+#define HG_WITH_WIDE_PERMUTES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+bool has_wide_permutes();
 #endif

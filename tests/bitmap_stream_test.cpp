@@ -132,10 +132,10 @@ TEST(BitmapStream, RowsOnceOrTwice)
 
 TEST(BitmapStream, IndicesBecomeTheirTablesPixels)
 {
-	// Runs of every length around a group of 16, with indices below 16
-	// only (a 16-colour picture's) and with some above in a group or in
-	// the tail; each also converted in place, the pixels 3 * count below
-	// the indices in one buffer.
+	// Runs of every length around a group of 16 and one of 64, with
+	// indices below 16 only (a 16-colour picture's) and with some above in
+	// a group or in the tail; each also converted in place, the pixels
+	// 3 * count below the indices in one buffer.
 	uint32 table[kColourTableCapacity];
 	for (uint32 i = 0; i < kColourTableCapacity; i++)
 		table[i] = i * 0x01030507u + 0x10204080u;
@@ -143,7 +143,7 @@ TEST(BitmapStream, IndicesBecomeTheirTablesPixels)
 		{"below 16", 16, SIZE_MAX}, {"one above in the second group", 16, 20},
 		{"one above in the tail", 16, 40}, {"all of a byte", 256, SIZE_MAX}};
 	for (const auto& kind : kinds) {
-		for (size_t count : {0u, 1u, 15u, 16u, 17u, 33u, 47u}) {
+		for (size_t count : {0u, 1u, 15u, 16u, 17u, 33u, 47u, 63u, 64u, 65u, 100u, 147u}) {
 			SCOPED_TRACE(testing::Message() << kind.name << ", " << count);
 			std::vector<uint8> indices(count);
 			for (size_t i = 0; i < count; i++)
