@@ -389,7 +389,7 @@ case_headless() {
 		# shellcheck disable=SC2086
 		LD_DEBUG=files halvorengraphe $command > /dev/null 2> loaded.txt \
 			|| fail "$command: $(cat loaded.txt)"
-		grep -q 'file=.*libkit_support' loaded.txt || fail "$command: no list of loaded files"
+		grep -q 'file=.*libkits' loaded.txt || fail "$command: no list of loaded files"
 		! grep -E 'file=[^ ]*lib(X11|Xft|fontconfig|freetype)[.-]' loaded.txt \
 			|| fail "$command maps a display library"
 	done

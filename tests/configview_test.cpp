@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@
 #include "kits/translation/translator_roster.h"
 #include "support/bitmap_fixture.h"
 #include "support/mag_encoder.h"
+#include "support/png_fixture.h"
 #include "support/type_codes.h"
 #include "ui/configview.h"
 #include "ui/settings.h"
@@ -27,6 +29,27 @@ namespace {
 
 std::atomic<int> beeps{0};
 void count_beep() { beeps++; }
+
+// Keeps what the view drew as a PNG picture for a person to look at.
+bool write_picture(const BitmapPainter& picture, const char* path)
+{
+	PNGImage image;
+	image.width = uint32(picture.Width());
+	image.height = uint32(picture.Height());
+	image.colorType = 2;
+	for (int y = 0; y < picture.Height(); y++) {
+		for (int x = 0; x < picture.Width(); x++) {
+			const rgb_color color = picture.PixelAt(x, y);
+			image.samples.insert(image.samples.end(), {color.red, color.green, color.blue});
+		}
+	}
+	const std::vector<uint8> file = encode_png(image);
+	FILE* out = std::fopen(path, "wb");
+	if (out == nullptr)
+		return false;
+	const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+	return std::fclose(out) == 0 && written;
+}
 
 constexpr uint32 kFollowLeftTop = 0x1212;
 constexpr uint32 kOther = 0x61626364;  // 'abcd'
@@ -306,7 +329,7 @@ TEST_F(ConfigView, DrawsIntoABitmapWithoutADisplay)
 	ASSERT_EQ(picture.Width(), 200);
 	ASSERT_EQ(picture.Height(), 150);
 	std::filesystem::create_directories(HG_BINARY_DIR "/test-artefacts");
-	EXPECT_EQ(picture.WritePNG(HG_BINARY_DIR "/test-artefacts/configview.png"), B_OK);
+	EXPECT_TRUE(write_picture(picture, HG_BINARY_DIR "/test-artefacts/configview.png"));
 
 	EXPECT_EQ(picture.PixelAt(195, 40), (rgb_color{233, 255, 233, 255}));
 	// The dot of a chosen button is dark, the mark of the other one light.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <png.h>
 
 #include "glyph_cache.h"
 #include "view.h"
@@ -121,39 +119,6 @@ void BitmapPainter::DrawString(const char* text, BPoint baseline, const BFont& f
 			}
 		}
 	});
-}
-
-status_t BitmapPainter::WritePNG(const char* path) const
-{
-	FILE* file = std::fopen(path, "wb");
-	if (file == nullptr)
-		return B_FILE_ERROR;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-	png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-	std::vector<uint8> row(size_t(fWidth) * 3);
-	status_t status = B_OK;
-	if (info == nullptr || setjmp(png_jmpbuf(png))) {
-		status = B_IO_ERROR;
-	} else {
-		png_init_io(png, file);
-		png_set_IHDR(png, info, png_uint_32(fWidth), png_uint_32(fHeight), 8, PNG_COLOR_TYPE_RGB,
-			PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-		png_write_info(png, info);
-		for (int y = 0; y < fHeight; y++) {
-			for (int x = 0; x < fWidth; x++) {
-				rgb_color color = PixelAt(x, y);
-				row[size_t(x) * 3] = color.red;
-				row[size_t(x) * 3 + 1] = color.green;
-				row[size_t(x) * 3 + 2] = color.blue;
-			}
-			png_write_row(png, row.data());
-		}
-		png_write_end(png, info);
-	}
-	png_destroy_write_struct(&png, &info);
-	if (std::fclose(file) != 0 && status == B_OK)
-		status = B_IO_ERROR;
-	return status;
 }
 
 BitmapPainter render_view(BView* view)

@@ -15,9 +15,6 @@ public:
 	rgb_color PixelAt(int x, int y) const;
 	const std::vector<uint32>& Pixels() const { return fPixels; }
 
-	// Saves the bitmap as a PNG picture.
-	status_t WritePNG(const char* path) const;
-
 	void SetClip(const BRect& clip) override;
 	void FillRect(const BRect& rect, rgb_color color) override;
 	void StrokeLine(BPoint from, BPoint to, rgb_color color) override;
