@@ -6,7 +6,10 @@
 // CPUID from a constructor at load time) costs every program that loads
 // the add-on, a great deal under a hypervisor, where each CPUID traps.
 #if __has_include(<sys/platform/x86.h>)
+// The header is written for C, whose _Bool is C++'s bool.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 
 bool has_byte_shuffles()
 {
