@@ -477,7 +477,7 @@ case_resource_limits() {
 		done
 	done <<-ROWS
 	few threads|-u 4|$user|0
-	no thread to spare|-u 2|$user|1
+	no thread to spare|-u 1|$user|1
 	little memory|-v 100000|self|0 1
 	small files|-f 4|self|1
 	ROWS

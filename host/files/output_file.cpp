@@ -1,29 +1,34 @@
 #include "host/files/output_file.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "host/files/input_source.h"
 #include "host/files/path_parts.h"
 
-namespace {
+// The temporary files that exist right now, for the stop signals' handler
+// to remove, in slots that it reads without a lock: a slot holds a path
+// only while it is live, its buffer is never freed, and no slot ever
+// leaves the list, so whatever thread the handler interrupts, it finds
+// every file whole.
+enum SlotState : int { kFree, kCreating, kLive };
+struct TemporarySlot {
+	std::atomic<int> state{kCreating};
+	char* path = nullptr;
+	size_t capacity = 0;
+	TemporarySlot* next = nullptr;
+};
 
-// The temporary files that exist right now. Creating, renaming and
-// removing one happen under the lock, so the signal thread, which takes
-// the lock and never gives it back, sees every file that exists.
-std::mutex gTemporariesLock;
-std::set<std::string> gTemporaries;
+namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -31,6 +36,44 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // it is and what it was to become.
 constexpr const char kTemporaryPrefix[] = ".halvorengraphe-";
 constexpr const char kTemporarySuffix[] = ".XXXXXX";
+
+std::atomic<TemporarySlot*> gSlots{nullptr};
+// The stop signal that came, 0 until one does. The handler sets it before
+// it looks at the slots, and a thread reads it after claiming one, so
+// either the handler sees the slot being created or the creating thread
+// sees the signal.
+std::atomic<int> gStopSignal{0};
+
+[[noreturn]] void die_of(int signal)
+{
+	// Die of the signal itself, so that the caller sees how the program
+	// ended.
+	std::signal(signal, SIG_DFL);
+	sigset_t set;
+	sigemptyset(&set);
+	sigaddset(&set, signal);
+	pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+	::raise(signal);
+	::_exit(128 + signal);
+}
+
+// Does only what is safe in a signal handler: atomics, unlink, raise.
+void on_stop_signal(int signal)
+{
+	int none = 0;
+	gStopSignal.compare_exchange_strong(none, signal);
+	for (TemporarySlot* slot = gSlots.load(); slot != nullptr; slot = slot->next) {
+		// Another thread is creating a file: it sends the signal again once
+		// the file is in its slot.
+		if (slot->state.load() == kCreating)
+			return;
+	}
+	for (TemporarySlot* slot = gSlots.load(); slot != nullptr; slot = slot->next) {
+		if (slot->state.load() == kLive)
+			::unlink(slot->path);
+	}
+	die_of(signal);
+}
 
 sigset_t stop_signals()
 {
@@ -41,20 +84,30 @@ sigset_t stop_signals()
 	return set;
 }
 
-[[noreturn]] void wait_for_stop_signal(sigset_t set)
+// A slot for a path of size bytes, claimed for creating a file: a free one
+// that is large enough, or a new one.
+TemporarySlot* claim_slot(size_t size)
 {
-	int signal = 0;
-	while (sigwait(&set, &signal) != 0) {
+	for (TemporarySlot* slot = gSlots.load(); slot != nullptr; slot = slot->next) {
+		int expected = kFree;
+		if (slot->capacity >= size && slot->state.compare_exchange_strong(expected, kCreating))
+			return slot;
 	}
-	gTemporariesLock.lock();
-	for (const std::string& path : gTemporaries)
-		::unlink(path.c_str());
-	// Die of the signal itself, so that the caller sees how the program
-	// ended.
-	std::signal(signal, SIG_DFL);
-	pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-	::raise(signal);
-	::_exit(128 + signal);
+	auto* slot = new TemporarySlot;
+	slot->capacity = std::max<size_t>(size, PATH_MAX);
+	slot->path = new char[slot->capacity];
+	slot->next = gSlots.load();
+	while (!gSlots.compare_exchange_weak(slot->next, slot)) {
+	}
+	return slot;
+}
+
+// The stop signal that came while this thread was creating a file, which
+// the handler left to it, is sent again now that the file is in its slot.
+void resend_stop_signal()
+{
+	if (int signal = gStopSignal.load())
+		::raise(signal);
 }
 
 // The temporary file's template for destination, its name shortened to
@@ -157,15 +210,14 @@ int write_all(int fd, const std::vector<uint8>& data)
 
 void install_cleanup_on_signals()
 {
-	sigset_t set = stop_signals();
-	pthread_sigmask(SIG_BLOCK, &set, nullptr);
-	try {
-		std::thread(wait_for_stop_signal, set).detach();
-	} catch (const std::system_error&) {
-		// No thread to take the signals (ulimit -u): they end the program
-		// as they would any other, and a temporary file may stay.
-		pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-	}
+	struct sigaction action {};
+	action.sa_handler = on_stop_signal;
+	// One stop signal at a time on a thread: the handler of a second one
+	// would find the first one's sweep half done.
+	action.sa_mask = stop_signals();
+	action.sa_flags = SA_RESTART;
+	for (int signal : kStopSignals)
+		::sigaction(signal, &action, nullptr);
 }
 
 OutputFile::~OutputFile()
@@ -192,16 +244,40 @@ int OutputFile::OpenTemporary(const std::string& destination)
 {
 	fDestination = destination;
 	std::string name = temporary_template(destination);
-	std::lock_guard<std::mutex> lock(gTemporariesLock);
-	int fd = ::mkostemp(name.data(), O_CLOEXEC);
+	// The file and its slot come into being with the stop signals held
+	// back on this thread, so that the handler never runs between them
+	// here; on another thread it leaves the signal to this one.
+	const sigset_t stops = stop_signals();
+	sigset_t before;
+	pthread_sigmask(SIG_BLOCK, &stops, &before);
+	TemporarySlot* slot = claim_slot(name.size() + 1);
+	int fd = -1;
+	int error = EINTR;
+	if (gStopSignal.load() == 0) {
+		fd = ::mkostemp(name.data(), O_CLOEXEC);
+		error = errno;
+	}
+	if (fd >= 0) {
+		std::memcpy(slot->path, name.c_str(), name.size() + 1);
+		fSlot = slot;
+		fTemporary = name;
+	}
+	slot->state.store(fd >= 0 ? kLive : kFree);
+	pthread_sigmask(SIG_SETMASK, &before, nullptr);
+	resend_stop_signal();
 	if (fd < 0) {
 		fRefusingFolder = folder_of(destination);
-		return errno;
+		return error;
 	}
-	fTemporary = name;
-	gTemporaries.insert(fTemporary);
 	fStream = std::make_unique<FileIO>(fd, true);
 	return 0;
+}
+
+void OutputFile::ReleaseSlot()
+{
+	fSlot->state.store(kFree);
+	fSlot = nullptr;
+	fTemporary.clear();
 }
 
 int OutputFile::OpenInPlace(const InPlace& node)
@@ -263,13 +339,11 @@ int OutputFile::CommitTemporary()
 		return error;
 	}
 	fStream.reset();
-	{
-		std::lock_guard<std::mutex> lock(gTemporariesLock);
-		if (::rename(fTemporary.c_str(), fDestination.c_str()) != 0)
-			return errno;  // the destructor removes the temporary file
-		gTemporaries.erase(fTemporary);
-		fTemporary.clear();
-	}
+	// A signal that comes after the rename finds no file by the slot's
+	// name, and removes nothing.
+	if (::rename(fTemporary.c_str(), fDestination.c_str()) != 0)
+		return errno;  // the destructor removes the temporary file
+	ReleaseSlot();
 	return fSync ? flush_folder(folder_of(fDestination)) : 0;
 }
 
@@ -297,8 +371,6 @@ void OutputFile::Discard()
 	}
 	if (fTemporary.empty())
 		return;
-	std::lock_guard<std::mutex> lock(gTemporariesLock);
 	::unlink(fTemporary.c_str());
-	gTemporaries.erase(fTemporary);
-	fTemporary.clear();
+	ReleaseSlot();
 }

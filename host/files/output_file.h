@@ -23,10 +23,12 @@
 
 // Removes the temporary files of conversions in progress when the
 // process is told to stop (SIGINT, SIGTERM, SIGHUP, SIGQUIT), then dies of
-// the same signal. Call once, before any other thread is started: the
-// signals are taken by a thread of their own, so the cleanup needs no
-// async-signal-safe tricks.
+// the same signal. Call once, before any other thread is started. The
+// handler finds the files without a lock, so a program that converts
+// starts no thread of its own to wait for the signals.
 void install_cleanup_on_signals();
+
+struct TemporarySlot;
 
 class OutputFile {
 public:
@@ -64,10 +66,12 @@ private:
 	int CommitTemporary();
 	int CommitInPlace();
 	void Discard();
+	void ReleaseSlot();
 
 	bool fSync = false;
 	std::string fDestination;
 	std::string fTemporary;   // empty for a node written in place
+	TemporarySlot* fSlot = nullptr;  // where the signal handler finds fTemporary
 	std::string fRefusingFolder;  // where the temporary file could not be made
 	int fNode = -1;           // the node written in place
 	bool fTruncateNode = false;
