@@ -1,6 +1,7 @@
 #include "png_image_data.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,44 @@ namespace {
 // Close to the smallest output for little more time than zlib's default;
 // the higher levels cost several times as much for a few percent.
 constexpr int kCompressionLevel = 8;
+
+// Up to this many bytes of rows, zlib (already loaded with libpng) with a
+// window and hash table cut to the data costs less than setting up
+// libdeflate's compressor, whose tables alone take hundreds of kilobytes,
+// each page of them touched for a picture of a few hundred pixels.
+constexpr size_t kSmallRawSize = 8192;
+
+// The zlib stream of a small picture's rows into a buffer from malloc.
+bool compress_small(const uint8* raw, size_t rawSize, uint8** data, size_t* size)
+{
+	int windowBits = 9;
+	while (windowBits < 15 && (size_t(1) << windowBits) < rawSize)
+		windowBits++;
+	// A hash table as large as the window: every position its own chain.
+	const int memoryLevel = std::max(1, windowBits - 7);
+	z_stream stream{};
+	if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, memoryLevel,
+			Z_DEFAULT_STRATEGY) != Z_OK)
+		return false;
+	const size_t bound = deflateBound(&stream, uLong(rawSize));
+	uint8* compressed = static_cast<uint8*>(std::malloc(bound));
+	bool done = false;
+	if (compressed != nullptr) {
+		stream.next_in = const_cast<uint8*>(raw);
+		stream.avail_in = uInt(rawSize);
+		stream.next_out = compressed;
+		stream.avail_out = uInt(bound);
+		done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+	}
+	*size = stream.total_out;
+	deflateEnd(&stream);
+	if (!done) {
+		std::free(compressed);
+		return false;
+	}
+	*data = compressed;
+	return true;
+}
 
 void pack_row(const uint8* indices, uint32 width, int depth, uint8* packed)
 {
@@ -32,6 +71,17 @@ void pack_row(const uint8* indices, uint32 width, int depth, uint8* packed)
 	}
 }
 
+// Every row behind its filter type, 0.
+void pack_rows(const uint8* indices, uint32 width, uint32 height, int depth, uint8* raw)
+{
+	const size_t rowBytes = (size_t(width) * uint32(depth) + 7) / 8;
+	for (uint32 y = 0; y < height; y++) {
+		uint8* row = raw + size_t(y) * (1 + rowBytes);
+		row[0] = PNG_FILTER_VALUE_NONE;
+		pack_row(indices + size_t(y) * width, width, depth, row + 1);
+	}
+}
+
 }  // namespace
 
 bool compress_indexed_rows(const uint8* indices, uint32 width, uint32 height, int depth,
@@ -40,6 +90,14 @@ bool compress_indexed_rows(const uint8* indices, uint32 width, uint32 height, in
 	const size_t rowBytes = (size_t(width) * uint32(depth) + 7) / 8;
 	const size_t rawSize = (1 + rowBytes) * height;
 	uint8* raw = static_cast<uint8*>(std::malloc(rawSize));
+	if (rawSize <= kSmallRawSize) {
+		if (raw == nullptr)
+			return false;
+		pack_rows(indices, width, height, depth, raw);
+		const bool done = compress_small(raw, rawSize, data, size);
+		std::free(raw);
+		return done;
+	}
 	libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
 	const size_t bound = compressor != nullptr ? libdeflate_zlib_compress_bound(compressor, rawSize)
 		: 0;
@@ -50,11 +108,7 @@ bool compress_indexed_rows(const uint8* indices, uint32 width, uint32 height, in
 		libdeflate_free_compressor(compressor);
 		return false;
 	}
-	for (uint32 y = 0; y < height; y++) {
-		uint8* row = raw + size_t(y) * (1 + rowBytes);
-		row[0] = PNG_FILTER_VALUE_NONE;
-		pack_row(indices + size_t(y) * width, width, depth, row + 1);
-	}
+	pack_rows(indices, width, height, depth, raw);
 	// The bound always holds the stream.
 	*size = libdeflate_zlib_compress(compressor, raw, rawSize, compressed, bound);
 	*data = compressed;

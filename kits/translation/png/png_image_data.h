@@ -1,9 +1,10 @@
 // The image data of an indexed PNG made in one piece: the rows packed to
 // their depth, each behind filter type 0, compressed as one zlib stream
 // by libdeflate, which over the whole picture finds longer matches than
-// zlib's row-by-row stream and takes less time for them. The pixels and
-// every other chunk are those libpng writes; only the compressed bytes
-// differ.
+// zlib's row-by-row stream and takes less time for them (a picture of a
+// few kilobytes by zlib in one piece, which costs less to set up). The
+// pixels and every other chunk are those libpng writes; only the
+// compressed bytes differ.
 #pragma once
 
 #include <png.h>
