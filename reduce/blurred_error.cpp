@@ -24,19 +24,26 @@ double blurred_error(const PixelRows& original, const uint8* indices, const uint
 	// in a ring of as many as the blur reaches down.
 	const uint32 width = original.width;
 	const uint32 height = original.height;
-	std::vector<float> difference(width);
+	// The difference row is padded with its end values, as far as the blur
+	// reaches, so that every tap reads inside it.
+	std::vector<float> padded(width + 2 * kReach);
 	std::vector<float> ring(size_t(2 * kReach + 1) * width * 3);
 	auto across = [&](uint32 y, float* out) {
 		const uint8* pixel = original.Row(y);
 		const uint8* index = indices + size_t(y) * width;
+		float* difference = padded.data() + kReach;
 		for (int channel = 0; channel < 3; channel++) {
 			for (uint32 x = 0; x < width; x++)
 				difference[x] = float(palette[index[x]][channel]) - float(pixel[4 * x + channel]);
+			for (int k = 1; k <= kReach; k++) {
+				difference[-k] = difference[0];
+				difference[width - 1 + k] = difference[width - 1];
+			}
 			float* row = out + size_t(channel) * width;
 			for (uint32 x = 0; x < width; x++) {
 				float sum = 0;
 				for (int k = -kReach; k <= kReach; k++)
-					sum += kWeights[k + kReach] * difference[clamped(int64(x) + k, width)];
+					sum += kWeights[k + kReach] * difference[int64(x) + k];
 				row[x] = sum;
 			}
 		}
@@ -49,10 +56,13 @@ double blurred_error(const PixelRows& original, const uint8* indices, const uint
 	for (uint32 y = 0; y < height; y++) {
 		if (int64(y) + kReach < height)
 			across(y + kReach, slot(int64(y) + kReach));
+		const float* rows[2 * kReach + 1];
+		for (int k = -kReach; k <= kReach; k++)
+			rows[k + kReach] = slot(clamped(int64(y) + k, height));
 		for (size_t x = 0; x < size_t(width) * 3; x++) {
 			float sum = 0;
-			for (int k = -kReach; k <= kReach; k++)
-				sum += kWeights[k + kReach] * slot(clamped(int64(y) + k, height))[x];
+			for (int k = 0; k <= 2 * kReach; k++)
+				sum += kWeights[k] * rows[k][x];
 			total += double(sum) * sum;
 		}
 	}

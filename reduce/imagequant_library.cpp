@@ -30,7 +30,11 @@ const ImagequantLibrary* load()
 		&& resolve(library, "liq_result_destroy", &calls.result_destroy)
 		&& resolve(library, "liq_set_dithering_level", &calls.set_dithering_level)
 		&& resolve(library, "liq_write_remapped_image_rows", &calls.write_remapped_image_rows)
-		&& resolve(library, "liq_get_palette", &calls.get_palette);
+		&& resolve(library, "liq_get_palette", &calls.get_palette)
+		&& resolve(library, "liq_histogram_create", &calls.histogram_create)
+		&& resolve(library, "liq_histogram_add_colors", &calls.histogram_add_colors)
+		&& resolve(library, "liq_histogram_quantize", &calls.histogram_quantize)
+		&& resolve(library, "liq_histogram_destroy", &calls.histogram_destroy);
 	if (!found)
 		return nullptr;
 	// Through the library's own dependencies, where its OpenMP runtime is.
@@ -53,7 +57,8 @@ const ImagequantLibrary* imagequant_library()
 	static const ImagequantLibrary library{liq_attr_create, liq_attr_destroy, liq_set_max_colors,
 		liq_set_speed, liq_set_min_posterization, liq_image_create_custom, liq_image_destroy,
 		liq_image_quantize, liq_result_destroy, liq_set_dithering_level,
-		liq_write_remapped_image_rows, liq_get_palette, nullptr};
+		liq_write_remapped_image_rows, liq_get_palette, liq_histogram_create,
+		liq_histogram_add_colors, liq_histogram_quantize, liq_histogram_destroy, nullptr};
 	return &library;
 }
 

@@ -19,6 +19,10 @@ struct ImagequantLibrary {
 	decltype(&liq_set_dithering_level) set_dithering_level;
 	decltype(&liq_write_remapped_image_rows) write_remapped_image_rows;
 	decltype(&liq_get_palette) get_palette;
+	decltype(&liq_histogram_create) histogram_create;
+	decltype(&liq_histogram_add_colors) histogram_add_colors;
+	decltype(&liq_histogram_quantize) histogram_quantize;
+	decltype(&liq_histogram_destroy) histogram_destroy;
 	// The OpenMP runtime's, when the library runs on it; else null.
 	void (*set_num_threads)(int);
 };

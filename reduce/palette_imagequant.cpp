@@ -1,6 +1,8 @@
 // The palette chooser on libimagequant.
 #include "palette_chooser.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +21,9 @@
 
 namespace {
 
-// The library's ways of choosing a palette that are tried on every
-// picture (or on a sample of it), the one whose result looks nearest the
-// picture taken, as no one way serves every picture. Speed runs from 1 (slowest) to 10: at 4 the
+// The library's ways of choosing a palette from a small picture's pixels,
+// each tried and the one whose result looks nearest the picture taken,
+// as no one way serves every picture. Speed runs from 1 (slowest) to 10: at 4 the
 // library looks hard and dithers less at edges and in noise, which keeps
 // drawn pictures clean; from 6 on, on one thread, it dithers every pixel
 // with its whole error, which keeps more of a photograph's shades; from 8
@@ -42,6 +44,10 @@ struct LiqFree {
 	void operator()(liq_attr* attr) const { imagequant_library()->attr_destroy(attr); }
 	void operator()(liq_image* image) const { imagequant_library()->image_destroy(image); }
 	void operator()(liq_result* result) const { imagequant_library()->result_destroy(result); }
+	void operator()(liq_histogram* histogram) const
+	{
+		imagequant_library()->histogram_destroy(histogram);
+	}
 };
 template <typename T>
 using Liq = std::unique_ptr<T, LiqFree>;
@@ -89,6 +95,32 @@ struct Candidate {
 	double error = 0;
 };
 
+// What the library is given of each channel value.
+void shrink_for(const ReductionChoice& choice, uint8 (&shrunk)[256])
+{
+	const bool fewLevels = choice.channelBits <= kFewestBits;
+	const uint32 top = (1u << choice.channelBits) - 1;
+	for (uint32 value = 0; value < 256; value++)
+		shrunk[value] = uint8(fewLevels ? (value * top + 7) / 15 : value);
+}
+
+// The library's palette, back from its levels (17 × k, whose top 4 bits
+// are k) to the wanted ones.
+void take_palette(const liq_palette* palette, const ReductionChoice& choice,
+	Candidate* candidate)
+{
+	const bool fewLevels = choice.channelBits <= kFewestBits;
+	candidate->count = palette->count;
+	for (unsigned i = 0; i < palette->count; i++) {
+		const liq_color& colour = palette->entries[i];
+		const uint8 channels[3] = {colour.b, colour.g, colour.r};
+		for (int c = 0; c < 3; c++)
+			candidate->palette[i][c] = fewLevels
+				? level_value(level_shown(channels[c], kFewestBits), choice.channelBits)
+				: channels[c];
+	}
+}
+
 status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const Way& way,
 	Candidate* candidate, bool measured)
 {
@@ -101,11 +133,8 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 	HG_TRY(status_of(liq.set_speed(attr.get(), way.speed)));
 
 	Source source{rows, {}};
-	const bool fewLevels = choice.channelBits <= kFewestBits;
-	const uint32 top = (1u << choice.channelBits) - 1;
-	for (uint32 value = 0; value < 256; value++)
-		source.shrunk[value] = uint8(fewLevels ? (value * top + 7) / 15 : value);
-	if (fewLevels)
+	shrink_for(choice, source.shrunk);
+	if (choice.channelBits <= kFewestBits)
 		HG_TRY(status_of(liq.set_min_posterization(attr.get(), int(8 - kFewestBits))));
 
 	Liq<liq_image> image(liq.image_create_custom(attr.get(), read_row, &source,
@@ -127,18 +156,7 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 		indexRows[y] = candidate->indices.data() + size_t(y) * rows.width;
 	HG_TRY(status_of(liq.write_remapped_image_rows(result.get(), image.get(), indexRows.data())));
 
-	// Back from the library's levels (17 × k, whose top 4 bits are k) to
-	// the wanted ones.
-	const liq_palette* palette = liq.get_palette(result.get());
-	candidate->count = palette->count;
-	for (unsigned i = 0; i < palette->count; i++) {
-		const liq_color& colour = palette->entries[i];
-		const uint8 channels[3] = {colour.b, colour.g, colour.r};
-		for (int c = 0; c < 3; c++)
-			candidate->palette[i][c] = fewLevels
-				? level_value(level_shown(channels[c], kFewestBits), choice.channelBits)
-				: channels[c];
-	}
+	take_palette(liq.get_palette(result.get()), choice, candidate);
 	if (measured)
 		candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
 	return B_OK;
@@ -196,46 +214,221 @@ status_t best_way(const PixelRows& rows, const ReductionChoice& choice,
 	return B_OK;
 }
 
-// A larger picture is judged on a sample of it: tiles of its
+// A picture of up to so many pixels is reduced in the library's own ways
+// from its pixels; a larger one from its colour cells.
+constexpr uint64 kLargestReducedFromPixels = 32768;
+
+// A picture of more pixels than this is judged on a sample: tiles of its
 // own pixels, as fine as its grain and its dithering are, taken evenly
-// over the whole picture and laid side by side.
-constexpr uint32 kSampleTilesAcross = 4;
-constexpr uint32 kSampleTileSide = 32;
-// A picture of up to twice the sample's pixels is judged whole.
-constexpr uint64 kLargestJudgedWhole
-	= 2 * uint64(kSampleTilesAcross * kSampleTileSide) * (kSampleTilesAcross * kSampleTileSide);
+// over the whole picture and laid side by side, a million pixels in all.
+constexpr uint64 kLargestJudgedWhole = uint64(4) << 20;
+constexpr uint32 kSampleTilesAcross = 16;
+constexpr uint32 kSampleTileSide = 64;
 
 struct Sample {
 	std::vector<uint8> pixels;
 	PixelRows rows;
 };
 
-std::optional<Sample> sample_of(const PixelRows& rows)
+status_t sample_of(const PixelRows& rows, Sample* sample)
 {
 	const uint32 tileWidth = std::min(kSampleTileSide, rows.width / kSampleTilesAcross);
 	const uint32 tileHeight = std::min(kSampleTileSide, rows.height / kSampleTilesAcross);
-	if (tileWidth == 0 || tileHeight == 0)
-		return std::nullopt;
-	Sample sample;
 	const uint32 width = tileWidth * kSampleTilesAcross;
 	const uint32 height = tileHeight * kSampleTilesAcross;
 	try {
-		sample.pixels.resize(4 * size_t(width) * height);
+		sample->pixels.resize(4 * size_t(width) * height);
 	} catch (const std::bad_alloc&) {
-		return std::nullopt;
+		return B_NO_MEMORY;
 	}
-	sample.rows = PixelRows{sample.pixels.data(), width, height, 4 * size_t(width)};
+	sample->rows = PixelRows{sample->pixels.data(), width, height, 4 * size_t(width)};
 	constexpr uint32 kLast = kSampleTilesAcross - 1;
 	for (uint32 j = 0; j < kSampleTilesAcross; j++) {
 		const uint32 top = uint32(uint64(j) * (rows.height - tileHeight) / kLast);
 		for (uint32 i = 0; i < kSampleTilesAcross; i++) {
 			const uint32 left = uint32(uint64(i) * (rows.width - tileWidth) / kLast);
 			for (uint32 y = 0; y < tileHeight; y++)
-				std::memcpy(sample.rows.Row(j * tileHeight + y) + 4 * size_t(i) * tileWidth,
+				std::memcpy(sample->rows.Row(j * tileHeight + y) + 4 * size_t(i) * tileWidth,
 					rows.Row(top + y) + 4 * size_t(left), 4 * size_t(tileWidth));
 		}
 	}
-	return sample;
+	return B_OK;
+}
+
+// A larger picture's palette is chosen from the colours of all its
+// pixels, gathered into cells of 5 bits a channel: each cell stands for
+// its pixels by their mean colour (a cell of one colour by that colour)
+// and their count. A dithered picture mixes its shades from the entries
+// around them, so a palette that covers every part of the picture's
+// colours serves it better than one crowded where most pixels are: the
+// flattened ways weigh a cell by the square root of its count, the
+// others by the count itself. Each way's palette maps the whole picture
+// and the result that looks nearest is kept; all at speed 6, where the
+// library dithers every pixel with its whole error.
+constexpr uint32 kCellBits = 5;
+constexpr uint32 kCells = 1u << (3 * kCellBits);
+// The flattened weights in sixteenths, so that cells of a few pixels
+// still differ.
+constexpr double kFlattenedScale = 16;
+
+struct HistogramWay {
+	bool flattened;
+	int speed;
+	double gamma;
+};
+constexpr HistogramWay kHistogramWays[] = {{true, 6, 0.6}, {true, 6, 0.7}, {false, 6, 0.7}};
+
+struct Cell {
+	uint64 sum[3];  // blue, green, red, as the library sees them
+	uint64 count;
+};
+
+// The picture's cells that hold pixels, in the channel order and on the
+// levels the library is given.
+status_t cells_of(const PixelRows& rows, const uint8 (&shrunk)[256], std::vector<Cell>* cells)
+{
+	try {
+		cells->assign(kCells, Cell{});
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	constexpr uint32 kDrop = 8 - kCellBits;
+	for (uint32 y = 0; y < rows.height; y++) {
+		const uint8* pixel = rows.Row(y);
+		for (uint32 x = 0; x < rows.width; x++, pixel += 4) {
+			const uint8 b = shrunk[pixel[0]], g = shrunk[pixel[1]], r = shrunk[pixel[2]];
+			Cell& cell = (*cells)[uint32(r >> kDrop) << (2 * kCellBits)
+				| uint32(g >> kDrop) << kCellBits | uint32(b >> kDrop)];
+			cell.sum[0] += b;
+			cell.sum[1] += g;
+			cell.sum[2] += r;
+			cell.count++;
+		}
+	}
+	return B_OK;
+}
+
+status_t entries_of(const std::vector<Cell>& cells, bool flattened,
+	std::vector<liq_histogram_entry>* entries)
+{
+	entries->clear();
+	try {
+		for (const Cell& cell : cells) {
+			if (cell.count == 0)
+				continue;
+			const uint64 n = cell.count;
+			auto mean = [&](int channel) { return uint8((cell.sum[channel] + n / 2) / n); };
+			const double weight = flattened ? std::round(kFlattenedScale * std::sqrt(double(n)))
+											: double(n);
+			entries->push_back(liq_histogram_entry{liq_color{mean(2), mean(1), mean(0), 255},
+				unsigned(std::min(weight, double(UINT32_MAX)))});
+		}
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+// What the library makes of a picture's colours in one way: its palette,
+// ready to map any of the picture's pixels.
+status_t palette_from_cells(const std::vector<liq_histogram_entry>& entries,
+	const ReductionChoice& choice, const HistogramWay& way, Liq<liq_result>* made)
+{
+	const ImagequantLibrary& liq = *imagequant_library();
+	quantise_on_one_thread(liq);
+	Liq<liq_attr> attr(liq.attr_create());
+	if (!attr)
+		return B_NO_MEMORY;
+	HG_TRY(status_of(liq.set_max_colors(attr.get(), int(choice.colours))));
+	HG_TRY(status_of(liq.set_speed(attr.get(), way.speed)));
+	if (choice.channelBits <= kFewestBits)
+		HG_TRY(status_of(liq.set_min_posterization(attr.get(), int(8 - kFewestBits))));
+	Liq<liq_histogram> histogram(liq.histogram_create(attr.get()));
+	if (!histogram)
+		return B_NO_MEMORY;
+	HG_TRY(status_of(liq.histogram_add_colors(histogram.get(), attr.get(), entries.data(),
+		int(entries.size()), way.gamma)));
+	liq_result* result = nullptr;
+	HG_TRY(status_of(liq.histogram_quantize(histogram.get(), attr.get(), &result)));
+	made->reset(result);
+	return status_of(liq.set_dithering_level(result, choice.dither ? 1.0f : 0.0f));
+}
+
+// Maps rows to a palette the library made, and measures the result when
+// asked to.
+status_t map_to(const Source& source, double gamma, const ReductionChoice& choice,
+	liq_result* palette, Candidate* candidate, bool measured)
+{
+	const ImagequantLibrary& liq = *imagequant_library();
+	const PixelRows& rows = source.rows;
+	Liq<liq_attr> attr(liq.attr_create());
+	if (!attr)
+		return B_NO_MEMORY;
+	Liq<liq_image> image(liq.image_create_custom(attr.get(), read_row,
+		const_cast<Source*>(&source), int(rows.width), int(rows.height), gamma));
+	if (!image)
+		return B_NO_MEMORY;
+	try {
+		candidate->indices.resize(size_t(rows.width) * rows.height);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	std::vector<uint8*> indexRows(rows.height);
+	for (uint32 y = 0; y < rows.height; y++)
+		indexRows[y] = candidate->indices.data() + size_t(y) * rows.width;
+	HG_TRY(status_of(liq.write_remapped_image_rows(palette, image.get(), indexRows.data())));
+	take_palette(liq.get_palette(palette), choice, candidate);
+	if (measured)
+		candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
+	return B_OK;
+}
+
+// The larger picture's palettes made in every way from its cells, the
+// picture mapped to each, and the result that looks nearest kept.
+status_t reduce_from_cells(const PixelRows& rows, const ReductionChoice& choice,
+	Candidate* result)
+{
+	Source source{rows, {}};
+	shrink_for(choice, source.shrunk);
+	std::vector<liq_histogram_entry> plain, flattened;
+	{
+		std::vector<Cell> cells;
+		HG_TRY(cells_of(rows, source.shrunk, &cells));
+		HG_TRY(entries_of(cells, false, &plain));
+		HG_TRY(entries_of(cells, true, &flattened));
+	}
+	if (!room_for(quantiser_need(uint64(rows.width) * rows.height)))
+		return B_NO_MEMORY;
+	// Each try is mapped beside the best so far, and the two swapped when
+	// it looks nearer; on a sample, only the best palette is kept, and the
+	// whole picture is mapped to it at the end.
+	Sample sample;
+	// (A picture too narrow or too low for the tiles is judged whole.)
+	const bool sampled = uint64(rows.width) * rows.height > kLargestJudgedWhole
+		&& rows.width >= kSampleTilesAcross && rows.height >= kSampleTilesAcross;
+	if (sampled)
+		HG_TRY(sample_of(rows, &sample));
+	Source judged{sampled ? sample.rows : rows, {}};
+	std::memcpy(judged.shrunk, source.shrunk, sizeof source.shrunk);
+	Liq<liq_result> best;
+	size_t bestWay = 0;
+	Candidate tried;
+	for (size_t i = 0; i < std::size(kHistogramWays); i++) {
+		const HistogramWay& way = kHistogramWays[i];
+		Liq<liq_result> palette;
+		HG_TRY(palette_from_cells(way.flattened ? flattened : plain, choice, way, &palette));
+		HG_TRY(map_to(judged, way.gamma, choice, palette.get(), &tried, true));
+		if (i == 0 || tried.error < result->error) {
+			std::swap(tried, *result);
+			best = std::move(palette);
+			bestWay = i;
+		}
+	}
+	if (!sampled)
+		return B_OK;
+	sample = Sample{};
+	tried = Candidate{};
+	return map_to(source, kHistogramWays[bestWay].gamma, choice, best.get(), result, false);
 }
 
 }  // namespace
@@ -249,21 +442,13 @@ status_t choose_palette(const PixelRows& rows, const ReductionChoice& choice,
 	IndexedRows* chosen)
 {
 	// A small picture is reduced in every way and the best result kept; a
-	// larger one has its way chosen on a sample, then is reduced once.
+	// larger one has its palettes chosen from its colours.
 	Candidate candidates[std::size(kWays)];
 	size_t kept = 0;
-	const std::optional<Sample> sample = uint64(rows.width) * rows.height > kLargestJudgedWhole
-		? sample_of(rows)
-		: std::nullopt;
-	if (sample) {
-		HG_TRY(best_way(sample->rows, choice, candidates, &kept));
-		const Way way = kWays[kept];
-		for (Candidate& candidate : candidates)
-			candidate = Candidate{};
-		HG_TRY(reduce_with_room(rows, choice, way, &candidates[kept], false));
-	} else {
+	if (uint64(rows.width) * rows.height > kLargestReducedFromPixels)
+		HG_TRY(reduce_from_cells(rows, choice, &candidates[kept]));
+	else
 		HG_TRY(best_way(rows, choice, candidates, &kept));
-	}
 
 	const Candidate& result = candidates[kept];
 	chosen->width = rows.width;

@@ -75,7 +75,10 @@ TEST(ColourReduction, ChangesOnlyThePixelsOfEachRow)
 	};
 	const Case cases[] = {{"16, dithered", 16, true, 45, 30}, {"256, dithered", 256, true, 45, 30},
 		{"16, nearest", 16, false, 45, 30},
-		{"16, dithered, large enough to be judged on a sample", 16, true, 260, 140}};
+		{"16, dithered, large enough to be reduced from its colour cells", 16, true, 260, 140},
+		{"256, nearest, from its colour cells", 256, false, 260, 140},
+		{"16, dithered, so large that its palettes are judged on a sample", 16, true, 2100,
+			2000}};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.name);
 		Picture picture(test.width, test.height, 4 * test.width + 12, many_colours);
