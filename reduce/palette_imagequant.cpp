@@ -276,7 +276,7 @@ struct HistogramWay {
 	int speed;
 	double gamma;
 };
-constexpr HistogramWay kHistogramWays[] = {{true, 6, 0.6}, {true, 6, 0.7}, {false, 6, 0.7}};
+constexpr HistogramWay kHistogramWays[] = {{true, 6, 0.6}, {true, 6, 0.7}, {true, 6, 0.8}, {false, 6, 0.7}};
 
 struct Cell {
 	uint64 sum[3];  // blue, green, red, as the library sees them
