@@ -16,8 +16,11 @@ constexpr int kCompressionLevel = 8;
 // Up to this many bytes of rows, zlib (already loaded with libpng) with a
 // window and hash table cut to the data costs less than setting up
 // libdeflate's compressor, whose tables alone take hundreds of kilobytes,
-// each page of them touched for a picture of a few hundred pixels.
-constexpr size_t kSmallRawSize = 8192;
+// each page of them touched for a picture of a few thousand pixels. At
+// its level 7 the stream is as small as at 9 within a byte or two, in
+// half the time.
+constexpr size_t kSmallRawSize = 4096;
+constexpr int kSmallCompressionLevel = 7;
 
 // The zlib stream of a small picture's rows into a buffer from malloc.
 bool compress_small(const uint8* raw, size_t rawSize, uint8** data, size_t* size)
@@ -28,7 +31,7 @@ bool compress_small(const uint8* raw, size_t rawSize, uint8** data, size_t* size
 	// A hash table as large as the window: every position its own chain.
 	const int memoryLevel = std::max(1, windowBits - 7);
 	z_stream stream{};
-	if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, memoryLevel,
+	if (deflateInit2(&stream, kSmallCompressionLevel, Z_DEFLATED, windowBits, memoryLevel,
 			Z_DEFAULT_STRATEGY) != Z_OK)
 		return false;
 	const size_t bound = deflateBound(&stream, uLong(rawSize));
