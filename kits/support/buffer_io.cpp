@@ -4,7 +4,9 @@
 #include <cstring>
 
 BBufferIO::BBufferIO(std::unique_ptr<BPositionIO> stream, size_t bufferSize)
-	: fStream(std::move(stream)), fBlock(std::max<size_t>(bufferSize, 1))
+	: fStream(std::move(stream)),
+	  fBlock(std::make_unique_for_overwrite<uint8[]>(std::max<size_t>(bufferSize, 1))),
+	  fCapacity(std::max<size_t>(bufferSize, 1))
 {
 	fStreamPosition = fStream->Position();
 	fPosition = std::max<off_t>(fStreamPosition, 0);
@@ -29,7 +31,7 @@ ssize_t BBufferIO::Read(void* buffer, size_t size)
 		if (fPosition >= fBlockStart && fPosition < fBlockStart + off_t(fBlockSize)) {
 			const size_t offset = size_t(fPosition - fBlockStart);
 			const size_t piece = std::min(size - done, fBlockSize - offset);
-			std::memcpy(bytes + done, fBlock.data() + offset, piece);
+			std::memcpy(bytes + done, fBlock.get() + offset, piece);
 			done += piece;
 			fPosition += off_t(piece);
 			continue;
@@ -39,9 +41,9 @@ ssize_t BBufferIO::Read(void* buffer, size_t size)
 			return done > 0 ? ssize_t(done) : status;
 		// What would fill the block anyway goes straight to the caller.
 		const size_t left = size - done;
-		const bool direct = left >= fBlock.size();
+		const bool direct = left >= fCapacity;
 		ssize_t count = direct ? fStream->Read(bytes + done, left)
-							   : fStream->Read(fBlock.data(), fBlock.size());
+							   : fStream->Read(fBlock.get(), fCapacity);
 		if (count < 0)
 			return done > 0 ? ssize_t(done) : count;
 		fStreamPosition += count;

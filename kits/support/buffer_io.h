@@ -31,7 +31,11 @@ private:
 	void Forget() { fBlockSize = 0; }
 
 	std::unique_ptr<BPositionIO> fStream;
-	std::vector<uint8> fBlock;
+	// Left as it comes from the allocator: only what a read put there is
+	// ever copied out, and a small file touches no more of it than it
+	// fills.
+	std::unique_ptr<uint8[]> fBlock;
+	size_t fCapacity;
 	off_t fBlockStart = 0;   // where the block begins in the stream
 	size_t fBlockSize = 0;   // the bytes of it that hold data
 	off_t fPosition = 0;     // the logical position
