@@ -259,6 +259,15 @@ std::vector<std::string> operands_after_the_mark(int argc, char** argv)
 
 int run(int argc, char** argv)
 {
+	std::vector<std::string> words = operands_after_the_mark(argc, argv);
+	// A subcommand's options are set up only where the command line names
+	// it, or names none (for the usage and the help): setting them all up
+	// would take much of a small conversion's time.
+	const auto named = [&words](const char* name) {
+		return std::find(words.begin() + (words.empty() ? 0 : 1), words.end(), name) != words.end();
+	};
+	const bool anyNamed = named("convert") || named("identify") || named("thumbnail") || named("list");
+	const auto wanted = [&](const char* name) { return !anyNamed || named(name); };
 
 	CLI::App app{"Converts MAKI, MAG, PNG and netpbm images with the system's translators.", "halvorengraphe"};
 	app.footer(kFooter);
@@ -271,92 +280,97 @@ int run(int argc, char** argv)
 	add_limit_options(&app, arguments);
 
 	CLI::App* convert = app.add_subcommand("convert", "Convert IN to OUT, or many inputs into a folder");
-	convert->footer(std::string(kConvertFooter) + kFooter);
-	convert->add_option("files", arguments.convertFiles, "IN OUT, or the inputs with -o")
-		->type_name("FILE");
-	convert->add_option("-o,--output-folder", arguments.folder,
-		"Write one output per input into this folder")->type_name("FOLDER");
-	convert->add_option("--type", arguments.typeName,
-		"Output type: " + image_type_choices() + " (with -o or --beside, png unless given)")
-		->type_name("TYPE")->check(one_of(image_type_names()));
-	convert->add_option("-j,--jobs", arguments.jobs, "Convert N files at once (default: all cores)")
-		->type_name("N")->check(whole_number(1, 4096));
-	convert->add_option("--fit", arguments.fit,
-		"Shrink the image so that neither side exceeds SIZE pixels (for thumbnails)")
-		->type_name("SIZE")->check(whole_number(1, 1 << 30));
-	convert->add_option("--scale", arguments.scale,
-		"Enlarge the image N times (up to " + std::to_string(kLargestScale)
-			+ "), every pixel a sharp square (for pixel art)")
-		->type_name("N")->check(whole_number(1, kLargestScale));
-	convert->add_option("--files-from", arguments.listFile,
-		"With -o: also convert the files listed in LIST, one a line (\"-\": standard input)")
-		->type_name("LIST");
-	convert->add_flag("--keep-folders", arguments.keepFolders,
-		"With -o: each output goes under its input's folders inside FOLDER, so that "
-		"pictures of one name in different folders do not meet");
-	convert->add_flag("--beside", arguments.beside,
-		"Write each output beside its input, named after it with the extension of --type "
-		"(png unless given); an input is never overwritten");
-	convert->add_flag("--shift-jis-names", arguments.shiftJISNames,
-		"With -o or --beside: name each output in UTF-8 from its input's name (and, with "
-		"--keep-folders, folders) read as Shift-JIS; an input whose name is not Shift-JIS fails");
-	convert->add_flag("--null", arguments.nullSeparated,
-		"The paths of --files-from are separated by NUL bytes, as find -print0 writes them");
-	convert->add_flag("--skip-existing", arguments.options.skipExisting,
-		"Leave outputs that exist as they are and do not convert their inputs");
-	CLI::Option* report = convert->add_option("--report", arguments.options.reportFile,
-		"Write a JSON line for every input to FILE (\"-\": standard output)")->type_name("FILE");
-	convert->add_option_function<std::string>("--report-append",
-		[&arguments](const std::string& file) {
-			arguments.options.reportFile = file;
-			arguments.options.reportAppend = true;
-		},
-		"As --report, adding the lines to those FILE holds, so that runs again keep one report")
-		->type_name("FILE")->excludes(report);
-	// Of -q and -v, the later one counts.
-	convert->add_flag_callback("-q,--quiet", [] { set_verbosity(Verbosity::kQuiet); },
-		"Print failures only");
-	convert->add_flag_callback("-v,--verbose", [] { set_verbosity(Verbosity::kVerbose); },
-		"Also print a line for every file converted or skipped");
-	convert->add_flag("--sync", arguments.sync,
-		"Return only when every output is on the disk (new outputs are not flushed otherwise)");
-	convert->add_option_function<std::string>("--user-name",
-		[&arguments](const std::string& name) { arguments.userName = name; },
-		"Record NAME as who made the picture, in place of the input's own (a MAG file "
-		"keeps 19 bytes of Shift-JIS)")->type_name("NAME");
-	convert->add_option_function<std::string>("--comment",
-		[&arguments](const std::string& text) { arguments.comment = text; },
-		"Record TEXT as the picture's comment, in place of the input's own")->type_name("TEXT");
-	add_settings_options(convert, arguments, true);
-	add_limit_options(convert, arguments);
+	if (wanted("convert")) {
+		convert->footer(std::string(kConvertFooter) + kFooter);
+		convert->add_option("files", arguments.convertFiles, "IN OUT, or the inputs with -o")
+			->type_name("FILE");
+		convert->add_option("-o,--output-folder", arguments.folder,
+			"Write one output per input into this folder")->type_name("FOLDER");
+		convert->add_option("--type", arguments.typeName,
+			"Output type: " + image_type_choices() + " (with -o or --beside, png unless given)")
+			->type_name("TYPE")->check(one_of(image_type_names()));
+		convert->add_option("-j,--jobs", arguments.jobs, "Convert N files at once (default: all cores)")
+			->type_name("N")->check(whole_number(1, 4096));
+		convert->add_option("--fit", arguments.fit,
+			"Shrink the image so that neither side exceeds SIZE pixels (for thumbnails)")
+			->type_name("SIZE")->check(whole_number(1, 1 << 30));
+		convert->add_option("--scale", arguments.scale,
+			"Enlarge the image N times (up to " + std::to_string(kLargestScale)
+				+ "), every pixel a sharp square (for pixel art)")
+			->type_name("N")->check(whole_number(1, kLargestScale));
+		convert->add_option("--files-from", arguments.listFile,
+			"With -o: also convert the files listed in LIST, one a line (\"-\": standard input)")
+			->type_name("LIST");
+		convert->add_flag("--keep-folders", arguments.keepFolders,
+			"With -o: each output goes under its input's folders inside FOLDER, so that "
+			"pictures of one name in different folders do not meet");
+		convert->add_flag("--beside", arguments.beside,
+			"Write each output beside its input, named after it with the extension of --type "
+			"(png unless given); an input is never overwritten");
+		convert->add_flag("--shift-jis-names", arguments.shiftJISNames,
+			"With -o or --beside: name each output in UTF-8 from its input's name (and, with "
+			"--keep-folders, folders) read as Shift-JIS; an input whose name is not Shift-JIS fails");
+		convert->add_flag("--null", arguments.nullSeparated,
+			"The paths of --files-from are separated by NUL bytes, as find -print0 writes them");
+		convert->add_flag("--skip-existing", arguments.options.skipExisting,
+			"Leave outputs that exist as they are and do not convert their inputs");
+		CLI::Option* report = convert->add_option("--report", arguments.options.reportFile,
+			"Write a JSON line for every input to FILE (\"-\": standard output)")->type_name("FILE");
+		convert->add_option_function<std::string>("--report-append",
+			[&arguments](const std::string& file) {
+				arguments.options.reportFile = file;
+				arguments.options.reportAppend = true;
+			},
+			"As --report, adding the lines to those FILE holds, so that runs again keep one report")
+			->type_name("FILE")->excludes(report);
+		// Of -q and -v, the later one counts.
+		convert->add_flag_callback("-q,--quiet", [] { set_verbosity(Verbosity::kQuiet); },
+			"Print failures only");
+		convert->add_flag_callback("-v,--verbose", [] { set_verbosity(Verbosity::kVerbose); },
+			"Also print a line for every file converted or skipped");
+		convert->add_flag("--sync", arguments.sync,
+			"Return only when every output is on the disk (new outputs are not flushed otherwise)");
+		convert->add_option_function<std::string>("--user-name",
+			[&arguments](const std::string& name) { arguments.userName = name; },
+			"Record NAME as who made the picture, in place of the input's own (a MAG file "
+			"keeps 19 bytes of Shift-JIS)")->type_name("NAME");
+		convert->add_option_function<std::string>("--comment",
+			[&arguments](const std::string& text) { arguments.comment = text; },
+			"Record TEXT as the picture's comment, in place of the input's own")->type_name("TEXT");
+		add_settings_options(convert, arguments, true);
+		add_limit_options(convert, arguments);
+	}
 
 	CLI::App* identify = app.add_subcommand("identify",
 		"Print each file's format, MIME type and size, or (--json, -v) all it records");
-	identify->footer(kFooter);
-	identify->add_option("files", arguments.identifyFiles, "The files to describe")
-		->type_name("FILE");
-	CLI::Option* json = identify->add_flag("--json", arguments.identifyJSON,
-		"One JSON object a line per file, with everything the file tells");
-	identify->add_flag("-v,--verbose", arguments.identifyVerbose,
-		"Everything the file tells, a line each")->excludes(json);
-	add_settings_options(identify, arguments, false);
-	add_limit_options(identify, arguments);
+	if (wanted("identify")) {
+		identify->footer(kFooter);
+		identify->add_option("files", arguments.identifyFiles, "The files to describe")
+			->type_name("FILE");
+		CLI::Option* json = identify->add_flag("--json", arguments.identifyJSON,
+			"One JSON object a line per file, with everything the file tells");
+		identify->add_flag("-v,--verbose", arguments.identifyVerbose,
+			"Everything the file tells, a line each")->excludes(json);
+		add_settings_options(identify, arguments, false);
+		add_limit_options(identify, arguments);
+	}
 
 	CLI::App* thumbnail = app.add_subcommand("thumbnail",
 		"Write a PNG thumbnail of IN into the file OUT itself, as thumbnail services ask");
-	thumbnail->add_option("input", arguments.thumbnail.input, "The image")
-		->type_name("IN")->required();
-	thumbnail->add_option("output", arguments.thumbnail.output, "The thumbnail file")
-		->type_name("OUT")->required();
-	thumbnail->add_option("-s,--size", arguments.thumbnail.size,
-		"Largest side of the thumbnail (default 128)")
-		->type_name("SIZE")->check(whole_number(1, 1 << 30));
-	add_limit_options(thumbnail, arguments, kDesktopLimits.pixels);
+	if (wanted("thumbnail")) {
+		thumbnail->add_option("input", arguments.thumbnail.input, "The image")
+			->type_name("IN")->required();
+		thumbnail->add_option("output", arguments.thumbnail.output, "The thumbnail file")
+			->type_name("OUT")->required();
+		thumbnail->add_option("-s,--size", arguments.thumbnail.size,
+			"Largest side of the thumbnail (default 128)")
+			->type_name("SIZE")->check(whole_number(1, 1 << 30));
+		add_limit_options(thumbnail, arguments, kDesktopLimits.pixels);
+	}
 
 	CLI::App* list = app.add_subcommand("list", "List the loaded translators and their formats");
 	list->footer(kFooter);
 
-	std::vector<std::string> words = operands_after_the_mark(argc, argv);
 	std::vector<char*> pointers;
 	for (std::string& word : words)
 		pointers.push_back(word.data());
