@@ -269,7 +269,11 @@ int run(int argc, char** argv)
 	const bool anyNamed = named("convert") || named("identify") || named("thumbnail") || named("list");
 	const auto wanted = [&](const char* name) { return !anyNamed || named(name); };
 
-	CLI::App app{"Converts MAKI, MAG, PNG and netpbm images with the system's translators.", "halvorengraphe"};
+	// The parser stays until the process ends, as the translators do:
+	// taking its options apart on the way out would only cost time.
+	static CLI::App* const parser = new CLI::App{
+		"Converts MAKI, MAG, PNG and netpbm images with the system's translators.", "halvorengraphe"};
+	CLI::App& app = *parser;
 	app.footer(kFooter);
 	app.require_subcommand(1);
 	app.fallthrough();
