@@ -8,6 +8,7 @@
 #include "../kits/support/stream_io.h"
 #include "../kits/support/try.h"
 #include "bitmap_stream.h"
+#include "byte_shuffles.h"
 #include "colour_table.h"
 #include "mag_format.h"
 #include "mag_geometry.h"
@@ -236,6 +237,91 @@ CodecResult decode_checked_row(UnitCursors& cursors, uint8* flagRow, uint32 colu
 	return CodecResult{};
 }
 
+// The flag bytes of a roomy row brought up to date eight columns at a
+// time: the columns' eight flag A bits say which of them take the next
+// flag B bytes, in order, as their changes. Each group may read eight
+// flag B bytes and two flag A bytes whatever it takes, and may rewrite
+// seven bytes past the row unchanged; the work buffer goes on beyond
+// the areas and the flag row.
+constexpr uint8 kNoChange = 8;  // the zero byte after eight flag B bytes
+
+struct FlagChanges {
+	uint8 taken[256];       // the flag B bytes a group of bits takes
+	uint8 sources[256][8];  // the flag B byte each column takes, or kNoChange
+};
+
+constexpr FlagChanges flag_changes()
+{
+	FlagChanges changes{};
+	for (uint32 bits = 0; bits < 256; bits++) {
+		uint8 taken = 0;
+		for (uint32 column = 0; column < 8; column++) {
+			const bool set = (bits & (0x80 >> column)) != 0;
+			changes.sources[bits][column] = set ? taken : kNoChange;
+			taken += set ? 1 : 0;
+		}
+		changes.taken[bits] = taken;
+	}
+	return changes;
+}
+
+constexpr FlagChanges kFlagChanges = flag_changes();
+
+// The flag A bits of the eight columns from bit on, the first at bit 7;
+// those beyond the row's last column are cleared.
+inline uint32 group_flag_bits(const uint8* flagA, uint64 bit, uint32 columnsLeft)
+{
+	const uint8* const at = flagA + (bit >> 3);
+	const uint32 bits = ((uint32(at[0]) << 8 | at[1]) << (bit & 7) >> 8) & 0xFF;
+	return columnsLeft >= 8 ? bits : bits & (0xFF00u >> columnsLeft);
+}
+
+using FlagRowUpdate = const uint8* (*)(const uint8* flagA, uint64 flagBit, const uint8* flagB,
+	uint8* flagRow, uint32 columns);
+
+const uint8* update_flag_row_portable(const uint8* flagA, uint64 flagBit, const uint8* flagB,
+	uint8* flagRow, uint32 columns)
+{
+	for (uint32 j = 0; j < columns; j += 8, flagBit += 8) {
+		const uint32 bits = group_flag_bits(flagA, flagBit, columns - j);
+		uint8 changes[kNoChange + 1];
+		std::memcpy(changes, flagB, kNoChange);
+		changes[kNoChange] = 0;
+		for (uint32 k = 0; k < 8; k++)
+			flagRow[j + k] ^= changes[kFlagChanges.sources[bits][k]];
+		flagB += kFlagChanges.taken[bits];
+	}
+	return flagB;
+}
+
+#ifdef HG_BYTE_SHUFFLES
+// With byte shuffles, a group's changes are placed under their columns
+// at once; the load leaves the source kNoChange zero.
+HG_WITH_BYTE_SHUFFLES const uint8* update_flag_row_shuffled(const uint8* flagA, uint64 flagBit,
+	const uint8* flagB, uint8* flagRow, uint32 columns)
+{
+	for (uint32 j = 0; j < columns; j += 8, flagBit += 8) {
+		const uint32 bits = group_flag_bits(flagA, flagBit, columns - j);
+		const __m128i changes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(flagB));
+		const __m128i placed = _mm_shuffle_epi8(changes,
+			_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kFlagChanges.sources[bits])));
+		__m128i* const group = reinterpret_cast<__m128i*>(flagRow + j);
+		_mm_storel_epi64(group, _mm_xor_si128(_mm_loadl_epi64(group), placed));
+		flagB += kFlagChanges.taken[bits];
+	}
+	return flagB;
+}
+#endif
+
+FlagRowUpdate choose_flag_row_update()
+{
+#ifdef HG_BYTE_SHUFFLES
+	if (has_byte_shuffles())
+		return update_flag_row_shuffled;
+#endif
+	return update_flag_row_portable;
+}
+
 // Decodes a row that needs no checks: every copy source lies inside the
 // plane, and enough flag B and pixel bytes remain for any flags (so a
 // flag B byte and a literal's two bytes may be read before it is known
@@ -251,9 +337,6 @@ void decode_roomy_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
 	const size_t back[16], const LiteralTable<K>& literals)
 {
 	using Unit = UnitValue<K>;
-	const uint8* const flagA = cursors.flagA;
-	uint64 flagBit = cursors.flagBit;
-	const uint8* flagB = cursors.flagB;
 	const uint8* data = cursors.data;
 	uint8* unit = cursors.unit;
 	uint8 expanded[K];
@@ -269,27 +352,14 @@ void decode_roomy_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
 		std::memcpy(unit, source, K);
 		unit += K;
 	};
-	// Flag A's bits in turn, the current one at bit 7, a byte at a time.
-	const uint8* nextFlagA = flagA + (flagBit >> 3);
-	uint32 flagABits = uint32(*nextFlagA++) << (flagBit & 7);
-	uint32 flagABitsLeft = 8 - uint32(flagBit & 7);
+	static const FlagRowUpdate updateFlagRow = choose_flag_row_update();
+	cursors.flagB = updateFlagRow(cursors.flagA, cursors.flagBit, cursors.flagB, flagRow, columns);
+	cursors.flagBit += columns;
 	for (uint32 j = 0; j < columns; j++) {
-		if (flagABitsLeft == 0) {
-			flagABits = *nextFlagA++;
-			flagABitsLeft = 8;
-		}
-		const uint8 changes = uint8((flagABits >> 7) & 1);
-		flagABits <<= 1;
-		flagABitsLeft--;
-		const uint8 flagByte = uint8(flagRow[j] ^ (*flagB & -changes));
-		flagRow[j] = flagByte;
-		flagB += changes;
+		const uint8 flagByte = flagRow[j];
 		decode_unit(flagByte >> 4);
 		decode_unit(flagByte & 0x0F);
 	}
-	flagBit += columns;
-	cursors.flagBit = flagBit;
-	cursors.flagB = flagB;
 	cursors.data = data;
 	cursors.unit = unit;
 }
