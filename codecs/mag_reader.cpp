@@ -84,8 +84,8 @@ CodecResult plan_layout(const MAGHeader& header, MAGLayout* layout)
 	const uint64 flagAEven = flagABytes + flagABytes % 2;
 	const uint64 flagAKept = std::min(flagAStored, flagAEven);
 	layout->flagA = {header.flagAOffset, flagAKept, std::max(flagAKept, flagABytes)};
-	// The areas share the work buffer with the planes decoded from them,
-	// which begin at 2N.
+	// The areas share the work buffer with what is decoded from them
+	// (work_layout), from N to 3N.
 	const uint64 areaRoom = 2 * layout->codedPixels;
 	if (layout->flagA.room + uint64(header.pixelSize) > areaRoom)
 		return refused(Reason::kAreasBeyondWorkBuffer);
@@ -97,7 +97,26 @@ CodecResult plan_layout(const MAGHeader& header, MAGLayout* layout)
 	return CodecResult{};
 }
 
-// Reads the three areas to the start of the work buffer, one after the
+// The work buffer of 4N bytes: the row of pixels being written at its
+// start, the running flag bytes at N/2, the areas from N and the index
+// plane from 3N. The first megabytes of a large buffer lie on small
+// pages, the rest on huge ones where the system offers them (see
+// allocate_work_buffer); areas read in from N on take a few page faults
+// instead of hundreds.
+struct WorkLayout {
+	uint8* rowBuffer;
+	uint8* flagRow;
+	uint8* areas;
+	uint8* plane;
+};
+
+WorkLayout work_layout(uint8* work, const MAGLayout& layout)
+{
+	const uint64 pixels = layout.codedPixels;
+	return {work, work + pixels / 2, work + pixels, work + 3 * pixels};
+}
+
+// Reads the three areas to their place in the work buffer, one after the
 // other, dropping the gaps between them and zeroing the room an area
 // lacks; areas that adjoin in the file and in the buffer arrive with one
 // read. The stream stands at the end of the colour table.
@@ -398,19 +417,18 @@ void decode_steady_row(UnitCursors& cursors, uint8* flagRow, uint32 columns,
 // bytes live in the flag row, which is still zero at the start: it stands
 // for the all-zero row above the first.
 template <uint32 K>
-CodecResult decode_units(uint8* work, const MAGLayout& layout)
+CodecResult decode_units(const WorkLayout& work, const MAGLayout& layout)
 {
 	const uint32 width = layout.codedWidth;
-	const uint64 pixels = layout.codedPixels;
 	UnitCursors c;
-	c.flagA = work;
+	c.flagA = work.areas;
 	c.flagBit = 0;
 	c.flagB = c.flagA + layout.flagA.room;
 	c.flagBEnd = c.flagB + layout.flagB.room;
 	c.data = c.flagBEnd;
-	c.dataEnd = work + layout.areaBytes;
-	uint8* const flagRow = work + 5 * pixels / 2;
-	uint8* const plane = work + 3 * pixels;
+	c.dataEnd = work.areas + layout.areaBytes;
+	uint8* const flagRow = work.flagRow;
+	uint8* const plane = work.plane;
 	c.unit = plane;
 
 	// A copy of flag f reads the unit back[f] bytes before its own, which
@@ -462,15 +480,14 @@ CodecResult read_mag(BPositionIO* in, BPositionIO* out, const uint8 signatureBlo
 		uint32(header.xEnd) - header.xStart + 1, layout.codedHeight, doubled, &bitmap));
 
 	HG_TRY(allocate_work_buffer(workSlot, 4 * layout.codedPixels));
-	uint8* const work = *workSlot.buffer;
+	const WorkLayout work = work_layout(*workSlot.buffer, layout);
 	uint32 table[kColourTableCapacity];
 	HG_TRY(read_colour_table(in, table, layout.colourCount));
-	HG_TRY(read_areas(in, layout, work));
+	HG_TRY(read_areas(in, layout, work.areas));
 	if (layout.unitPixels == 4)
 		HG_TRY(decode_units<4>(work, layout));
 	else
 		HG_TRY(decode_units<2>(work, layout));
-	const uint8* plane = work + 3 * layout.codedPixels;
-	return emit_index_rows(out, plane, layout.codedWidth, header.xStart - layout.alignedStart,
-		bitmap.rowBytes / 4, layout.codedHeight, doubled, table, work);
+	return emit_index_rows(out, work.plane, layout.codedWidth, header.xStart - layout.alignedStart,
+		bitmap.rowBytes / 4, layout.codedHeight, doubled, table, work.rowBuffer);
 }
