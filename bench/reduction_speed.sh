@@ -18,6 +18,7 @@ build=$(cd "${1:-build/bench}" && pwd)
 runs=${2:-5}
 sizes=${3:-640x400 4096x4096}
 command -v pngquant > /dev/null || { echo "reduction speed: no pngquant" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "reduction speed: no GNU time (/usr/bin/time)" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/hg-reduction.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -26,17 +27,24 @@ trap 'rm -rf "$work"' EXIT
 core=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')
 
 # The best of RUNS wall times of a command, in seconds, and its largest
-# peak resident memory in MiB, as "seconds MiB".
+# peak resident memory in MiB, as "seconds MiB". A process's peak counts
+# what it held before it became the command, and a child of Python holds
+# the interpreter's pages (some 14 MiB): so each run is started through
+# GNU time, a small program, which reads the command's own peak. Both
+# commands bear its start alike.
 best_of() {
-	python3 - "$runs" "$@" <<'PYTHON'
-import resource, subprocess, sys, time
-best = None
+	python3 - "$runs" "$work/peak" "$@" <<'PYTHON'
+import subprocess, sys, time
+best, peak = None, 0
 for _ in range(int(sys.argv[1])):
     start = time.monotonic()
-    subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", sys.argv[2]] + sys.argv[3:],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     seconds = time.monotonic() - start
     best = seconds if best is None else min(best, seconds)
-print(best, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024)
+    with open(sys.argv[2]) as told:
+        peak = max(peak, int(told.read().split()[-1]))
+print(best, peak / 1024)
 PYTHON
 }
 

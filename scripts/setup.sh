@@ -21,7 +21,7 @@ test_packages=(
 	libgtest-dev libgmock-dev libbenchmark-dev
 	xvfb xdotool x11-utils imagemagick
 	desktop-file-utils parallel rsync strace
-	python3-pil pngcheck netpbm pngquant optipng
+	python3-pil pngcheck netpbm pngquant optipng time
 	emscripten chromium
 	tumbler dbus libglib2.0-bin python3-gi python3-pyqt5 python3-pyqt6 eog
 	xdg-desktop-portal mmdebstrap
