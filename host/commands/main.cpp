@@ -257,16 +257,30 @@ std::vector<std::string> operands_after_the_mark(int argc, char** argv)
 	return words;
 }
 
-int run(int argc, char** argv)
+// The subcommand the command line names, and what was given to it.
+struct Commands {
+	bool convert = false;
+	bool identify = false;
+	bool thumbnail = false;
+	bool list = false;
+	size_t givenMaxPixels = 0;  // --max-pixels given before or after thumbnail
+};
+
+constexpr const char* kSubcommands[] = {"convert", "identify", "thumbnail", "list"};
+
+// Reads the words of the command line into arguments and commands; the
+// exit status when that is all the command does (help, the version, a
+// usage error).
+std::optional<int> parse_command_line(std::vector<std::string>& words, Arguments& arguments,
+	Commands* commands)
 {
-	std::vector<std::string> words = operands_after_the_mark(argc, argv);
 	// A subcommand's options are set up only where the command line names
 	// it, or names none (for the usage and the help): setting them all up
 	// would take much of a small conversion's time.
 	const auto named = [&words](const char* name) {
 		return std::find(words.begin() + (words.empty() ? 0 : 1), words.end(), name) != words.end();
 	};
-	const bool anyNamed = named("convert") || named("identify") || named("thumbnail") || named("list");
+	const bool anyNamed = std::any_of(std::begin(kSubcommands), std::end(kSubcommands), named);
 	const auto wanted = [&](const char* name) { return !anyNamed || named(name); };
 
 	// The parser stays until the process ends, as the translators do:
@@ -279,7 +293,6 @@ int run(int argc, char** argv)
 	app.fallthrough();
 	app.failure_message(usage_failure);
 	app.set_version_flag("--version", "halvorengraphe " HG_VERSION);
-	Arguments arguments;
 	add_settings_options(&app, arguments, true);
 	add_limit_options(&app, arguments);
 
@@ -388,8 +401,47 @@ int run(int argc, char** argv)
 		std::fputs(text.str().c_str(), stdout);
 		return status == 0 ? kAllSucceeded : kUsageError;
 	}
+	commands->convert = convert->parsed();
+	commands->identify = identify->parsed();
+	commands->thumbnail = thumbnail->parsed();
+	commands->list = list->parsed();
+	if (commands->thumbnail)
+		commands->givenMaxPixels = app.count("--max-pixels") + thumbnail->count("--max-pixels");
+	return std::nullopt;
+}
 
-	if (identify->parsed() && arguments.identifyFiles.empty())
+
+// Whether the words are "convert IN OUT" and nothing else, two operands
+// that the parser could take for nothing but files: that command line,
+// the most common one, is read without setting the parser up, which costs
+// a small conversion a good part of its time.
+bool plain_conversion(const std::vector<std::string>& words)
+{
+	if (words.size() != 4 || words[1] != "convert")
+		return false;
+	for (size_t i = 2; i < words.size(); i++) {
+		const std::string& word = words[i];
+		if (word.empty() || word[0] == '-'
+			|| std::find(std::begin(kSubcommands), std::end(kSubcommands), word)
+				!= std::end(kSubcommands))
+			return false;
+	}
+	return true;
+}
+
+int run(int argc, char** argv)
+{
+	std::vector<std::string> words = operands_after_the_mark(argc, argv);
+	Arguments arguments;
+	Commands commands;
+	if (plain_conversion(words)) {
+		arguments.convertFiles = {words[2], words[3]};
+		commands.convert = true;
+	} else if (std::optional<int> status = parse_command_line(words, arguments, &commands)) {
+		return *status;
+	}
+
+	if (commands.identify && arguments.identifyFiles.empty())
 		return usage_error("identify needs the files to describe");
 
 	// The translators stay loaded until the process ends: unloading them
@@ -397,7 +449,7 @@ int run(int argc, char** argv)
 	static TranslatorRoster* const loaded = new TranslatorRoster;
 	TranslatorRoster& roster = *loaded;
 	TranslatorLoad load = load_translators(roster);
-	if (list->parsed())
+	if (commands.list)
 		return list_translators(roster, load);
 	// Without a translator every file would fail, each for a reason that
 	// is not its own.
@@ -408,17 +460,16 @@ int run(int argc, char** argv)
 	if (auto failure = apply_settings(roster, settings_of(arguments)))
 		return usage_error(std::string(!arguments.aspect.empty() ? "--aspect" : "--colors") + ": "
 			+ *failure);
-	if (identify->parsed())
+	if (commands.identify)
 		return identify_files(roster, arguments.identifyFiles,
 			arguments.identifyJSON ? IdentifyStyle::kJSON
 			: arguments.identifyVerbose ? IdentifyStyle::kVerbose : IdentifyStyle::kLine,
 			arguments.limits);
-	if (convert->parsed())
+	if (commands.convert)
 		return run_convert(roster, arguments);
-	if (thumbnail->parsed()) {
+	if (commands.thumbnail) {
 		// Its own lower pixel limit unless one is given.
-		const size_t given = app.count("--max-pixels") + thumbnail->count("--max-pixels");
-		const uint64 pixels = given > 0 ? arguments.limits.pixels : kDesktopLimits.pixels;
+		const uint64 pixels = commands.givenMaxPixels > 0 ? arguments.limits.pixels : kDesktopLimits.pixels;
 		arguments.thumbnail.limits = arguments.limits;
 		arguments.thumbnail.limits.pixels = pixels;
 		return make_thumbnail(roster, arguments.thumbnail);
