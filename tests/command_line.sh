@@ -372,6 +372,34 @@ case_usage() {
 	halvorengraphe --version | grep -q '^halvorengraphe [0-9]' || fail "--version"
 }
 
+# A library that only some conversions need is loaded when one does: a
+# small picture becomes a PNG without libdeflate or the quantiser; a
+# larger one loads libdeflate for its image data, and a picture of many
+# colours the quantiser to become MAG.
+case_libraries_on_need() {
+	local samples=$SOURCE_DIR/samples
+	local loaded='file=[^ ]*lib%s[.]so'
+	LD_DEBUG=files halvorengraphe convert --fit 32 "$samples/wheel.mag" small.png 2> loaded.txt \
+		|| fail "small picture: $(cat loaded.txt)"
+	# shellcheck disable=SC2059
+	! grep -E "$(printf "$loaded" '(deflate|imagequant)')" loaded.txt \
+		|| fail "a small picture's conversion loads libdeflate or the quantiser"
+	if [ "${LIBDEFLATE:-ON}" = ON ]; then
+		LD_DEBUG=files halvorengraphe convert "$samples/wheel.mag" wheel.png 2> loaded.txt \
+			|| fail "large picture: $(cat loaded.txt)"
+		# shellcheck disable=SC2059
+		grep -qE "$(printf "$loaded" deflate)" loaded.txt \
+			|| fail "a larger picture is written without libdeflate"
+	fi
+	if [ "${IMAGEQUANT:-ON}" = ON ]; then
+		LD_DEBUG=files halvorengraphe --colors 16 convert wheel.png reduced.mag 2> loaded.txt \
+			|| fail "reduction: $(cat loaded.txt)"
+		# shellcheck disable=SC2059
+		grep -qE "$(printf "$loaded" imagequant)" loaded.txt \
+			|| fail "a reduction is made without the quantiser"
+	fi
+}
+
 # Nothing but a view needs the display: conversions (settings changes
 # included), identify and list map none of its libraries.
 case_headless() {

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#ifdef HG_LIBDEFLATE_SONAME
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -22,8 +25,52 @@ constexpr int kCompressionLevel = 8;
 constexpr size_t kSmallRawSize = 4096;
 constexpr int kSmallCompressionLevel = 7;
 
-// The zlib stream of a small picture's rows into a buffer from malloc.
-bool compress_small(const uint8* raw, size_t rawSize, uint8** data, size_t* size)
+// libdeflate's calls that compress a picture.
+struct DeflateCalls {
+	decltype(&libdeflate_alloc_compressor) allocCompressor;
+	decltype(&libdeflate_zlib_compress_bound) compressBound;
+	decltype(&libdeflate_zlib_compress) compress;
+	decltype(&libdeflate_free_compressor) freeCompressor;
+};
+
+#ifdef HG_LIBDEFLATE_SONAME
+template <typename Function>
+bool resolve(void* library, const char* name, Function* function)
+{
+	*function = reinterpret_cast<Function>(dlsym(library, name));
+	return *function != nullptr;
+}
+
+// Loaded by its name the first time a picture larger than a small one is
+// compressed, not linked, so that a small conversion maps no more than it
+// uses; kept for the life of the process, as a linked library would be.
+// Null when it cannot be loaded.
+const DeflateCalls* deflate_calls()
+{
+	static const DeflateCalls* const loaded = []() -> const DeflateCalls* {
+		void* library = dlopen(HG_LIBDEFLATE_SONAME, RTLD_NOW | RTLD_LOCAL);
+		static DeflateCalls calls;
+		const bool found = library != nullptr
+			&& resolve(library, "libdeflate_alloc_compressor", &calls.allocCompressor)
+			&& resolve(library, "libdeflate_zlib_compress_bound", &calls.compressBound)
+			&& resolve(library, "libdeflate_zlib_compress", &calls.compress)
+			&& resolve(library, "libdeflate_free_compressor", &calls.freeCompressor);
+		return found ? &calls : nullptr;
+	}();
+	return loaded;
+}
+#else
+const DeflateCalls* deflate_calls()
+{
+	static const DeflateCalls calls{libdeflate_alloc_compressor, libdeflate_zlib_compress_bound,
+		libdeflate_zlib_compress, libdeflate_free_compressor};
+	return &calls;
+}
+#endif
+
+// The zlib stream of the rows by zlib in one piece, into a buffer from
+// malloc.
+bool compress_with_zlib(const uint8* raw, size_t rawSize, uint8** data, size_t* size)
 {
 	int windowBits = 9;
 	while (windowBits < 15 && (size_t(1) << windowBits) < rawSize)
@@ -93,30 +140,32 @@ bool compress_indexed_rows(const uint8* indices, uint32 width, uint32 height, in
 	const size_t rowBytes = (size_t(width) * uint32(depth) + 7) / 8;
 	const size_t rawSize = (1 + rowBytes) * height;
 	uint8* raw = static_cast<uint8*>(std::malloc(rawSize));
-	if (rawSize <= kSmallRawSize) {
+	// Without libdeflate, which the package depends on, the picture is
+	// still written, by zlib.
+	const DeflateCalls* deflate = rawSize > kSmallRawSize ? deflate_calls() : nullptr;
+	if (deflate == nullptr) {
 		if (raw == nullptr)
 			return false;
 		pack_rows(indices, width, height, depth, raw);
-		const bool done = compress_small(raw, rawSize, data, size);
+		const bool done = compress_with_zlib(raw, rawSize, data, size);
 		std::free(raw);
 		return done;
 	}
-	libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
-	const size_t bound = compressor != nullptr ? libdeflate_zlib_compress_bound(compressor, rawSize)
-		: 0;
+	libdeflate_compressor* compressor = deflate->allocCompressor(kCompressionLevel);
+	const size_t bound = compressor != nullptr ? deflate->compressBound(compressor, rawSize) : 0;
 	uint8* compressed = compressor != nullptr ? static_cast<uint8*>(std::malloc(bound)) : nullptr;
 	if (raw == nullptr || compressed == nullptr) {
 		std::free(raw);
 		std::free(compressed);
-		libdeflate_free_compressor(compressor);
+		deflate->freeCompressor(compressor);
 		return false;
 	}
 	pack_rows(indices, width, height, depth, raw);
 	// The bound always holds the stream.
-	*size = libdeflate_zlib_compress(compressor, raw, rawSize, compressed, bound);
+	*size = deflate->compress(compressor, raw, rawSize, compressed, bound);
 	*data = compressed;
 	std::free(raw);
-	libdeflate_free_compressor(compressor);
+	deflate->freeCompressor(compressor);
 	return true;
 }
 
