@@ -410,7 +410,6 @@ std::optional<int> parse_command_line(std::vector<std::string>& words, Arguments
 	return std::nullopt;
 }
 
-
 // Whether the words are "convert IN OUT" and nothing else, two operands
 // that the parser could take for nothing but files: that command line,
 // the most common one, is read without setting the parser up, which costs
@@ -469,7 +468,8 @@ int run(int argc, char** argv)
 		return run_convert(roster, arguments);
 	if (commands.thumbnail) {
 		// Its own lower pixel limit unless one is given.
-		const uint64 pixels = commands.givenMaxPixels > 0 ? arguments.limits.pixels : kDesktopLimits.pixels;
+		const uint64 pixels
+			= commands.givenMaxPixels > 0 ? arguments.limits.pixels : kDesktopLimits.pixels;
 		arguments.thumbnail.limits = arguments.limits;
 		arguments.thumbnail.limits.pixels = pixels;
 		return make_thumbnail(roster, arguments.thumbnail);
