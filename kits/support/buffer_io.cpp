@@ -5,7 +5,7 @@
 
 BBufferIO::BBufferIO(std::unique_ptr<BPositionIO> stream, size_t bufferSize)
 	: fStream(std::move(stream)),
-	  fBlock(std::make_unique_for_overwrite<uint8[]>(std::max<size_t>(bufferSize, 1))),
+	  fBlock(new uint8[std::max<size_t>(bufferSize, 1)]),
 	  fCapacity(std::max<size_t>(bufferSize, 1))
 {
 	fStreamPosition = fStream->Position();
