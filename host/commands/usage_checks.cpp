@@ -71,17 +71,6 @@ std::string missing_command(const CLI::App* app)
 
 }  // namespace
 
-std::string joined_words(const std::vector<std::string>& words, const char* last)
-{
-	std::string text;
-	for (size_t i = 0; i < words.size(); i++) {
-		if (i > 0)
-			text += i + 1 == words.size() ? last : ", ";
-		text += words[i];
-	}
-	return text;
-}
-
 CLI::Validator whole_number(uint64_t low, uint64_t high)
 {
 	return CLI::Validator(
@@ -153,9 +142,4 @@ std::string usage_failure(const CLI::App* app, const CLI::Error& error)
 			: "unexpected argument " + first;
 	}
 	return "halvorengraphe: " + message + "\nRun with --help for more information.\n";
-}
-
-std::string image_type_choices(bool extensions)
-{
-	return joined_words(extensions ? image_type_extensions() : image_type_names(), " or ");
 }

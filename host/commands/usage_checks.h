@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-// "a, b or c": the words in a sentence, last joining the last two.
-std::string joined_words(const std::vector<std::string>& words, const char* last);
-// "png, mag, ... or bits" (or their extensions), the output types offered.
-std::string image_type_choices(bool extensions = false);
+#include "host/commands/command_words.h"
 
 // A whole number from low to high.
 CLI::Validator whole_number(uint64_t low, uint64_t high);
