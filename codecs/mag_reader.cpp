@@ -99,10 +99,10 @@ CodecResult plan_layout(const MAGHeader& header, MAGLayout* layout)
 
 // The work buffer of 4N bytes: the row of pixels being written at its
 // start, the running flag bytes at N/2, the areas from N and the index
-// plane from 3N. The first megabytes of a large buffer lie on small
-// pages, the rest on huge ones where the system offers them (see
-// allocate_work_buffer); areas read in from N on take a few page faults
-// instead of hundreds.
+// plane from 3N. A large buffer lies on small pages up to its first huge
+// page boundary, some 2 MiB in, and on huge pages beyond where the system
+// offers them (allocate_work_buffer); areas read in from N take a few
+// page faults instead of hundreds.
 struct WorkLayout {
 	uint8* rowBuffer;
 	uint8* flagRow;
