@@ -123,6 +123,10 @@ HG_WITH_WIDE_PERMUTES void convert_by_wide_permutes(const uint8* indices, size_t
 		for (size_t k = 0; k < 4; k++)
 			_mm512_storeu_si512(pixels + 4 * i + 64 * k, ordered[k]);
 	}
+	// The wide registers are cleared on the way out: code of the older
+	// encoding that runs after them would otherwise slow down (the
+	// compiler leaves them as they are before a call in the tail).
+	_mm256_zeroupper();
 	convert_by_lookups(indices + i, count - i, pixels + 4 * i, table);
 }
 
