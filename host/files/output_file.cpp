@@ -48,7 +48,9 @@ std::atomic<int> gStopSignal{0};
 {
 	// Die of the signal itself, so that the caller sees how the program
 	// ended.
-	std::signal(signal, SIG_DFL);
+	struct sigaction action {};
+	action.sa_handler = SIG_DFL;
+	::sigaction(signal, &action, nullptr);
 	sigset_t set;
 	sigemptyset(&set);
 	sigaddset(&set, signal);
