@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 #include "host/commands/add_on_settings.h"
@@ -289,5 +290,15 @@ int main(int argc, char** argv)
 		if (status == kAllSucceeded)
 			status = kSomeFailed;
 	}
+#ifdef HG_SANITIZED
+	// The leak checker runs on the usual way out.
 	return status;
+#else
+	// All the command writes is out by now (standard output flushed just
+	// above, every file closed where it was written): the way out skips
+	// the destructors and the unloading of the libraries and add-ons,
+	// which would only cost time.
+	std::fflush(stderr);
+	::_exit(status);
+#endif
 }
