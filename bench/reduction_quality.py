@@ -5,7 +5,8 @@ ImageMagick's exact one at 16 bits a channel, which judges a dithered
 picture by the colours it mixes rather than by its single pixels.
 For each picture and colour count it compares the MAG file that halvorengraphe
 writes (read back) with ImageMagick's Floyd-Steinberg reduction and with
-pngquant, and prints a Markdown table.
+pngquant, prints a Markdown table, and says whether every picture stays
+within 0.25 dB of the better of the two (the aim).
 
     bench/reduction_quality.py TRANSLATE PICTURE... [-- TRANSLATE-OPTIONS]
 """
@@ -13,6 +14,9 @@ import os
 import subprocess
 import sys
 import tempfile
+
+# How far below the better of ImageMagick and pngquant a picture may be.
+LOWEST_MARGIN = -0.25
 
 
 def blurred_psnr(original, reduced):
@@ -39,6 +43,7 @@ def main():
     run = lambda *command: subprocess.run(command, check=True, capture_output=True)
     print("| picture | colours | halvorengraphe | ImageMagick FS | pngquant | margin |")
     print("|---|---|---|---|---|---|")
+    margins = []
     for picture in pictures:
         for colours in (16, 256):
             ours, im, pq = (os.path.join(work, name) for name in ("ours", "im.png", "pq.png"))
@@ -48,8 +53,12 @@ def main():
             run("convert", picture, "-dither", "FloydSteinberg", "-colors", str(colours), im)
             run("pngquant", "--force", "--output", pq, str(colours), picture)
             scores = [blurred_psnr(picture, path) for path in (ours + ".png", im, pq)]
+            margins.append(scores[0] - max(scores[1:]))
             print("| %s | %d | %.2f | %.2f | %.2f | %+.2f |" % (os.path.basename(picture),
-                colours, *scores, scores[0] - max(scores[1:])))
+                colours, *scores, margins[-1]))
+    if margins:
+        print("lowest margin %+.2f dB (aim: at least %+.2f): %s" % (min(margins), LOWEST_MARGIN,
+            "met" if min(margins) >= LOWEST_MARGIN else "MISSED"))
 
 
 main()
