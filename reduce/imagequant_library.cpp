@@ -1,16 +1,9 @@
 #include "imagequant_library.h"
 
 #ifdef HG_IMAGEQUANT_SONAME
-#include <dlfcn.h>
+#include "../kits/support/loaded_symbol.h"
 
 namespace {
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function* function)
-{
-	*function = reinterpret_cast<Function>(dlsym(library, name));
-	return *function != nullptr;
-}
 
 const ImagequantLibrary* load()
 {
@@ -19,26 +12,26 @@ const ImagequantLibrary* load()
 	if (library == nullptr)
 		return nullptr;
 	static ImagequantLibrary calls;
-	const bool found = resolve(library, "liq_attr_create", &calls.attr_create)
-		&& resolve(library, "liq_attr_destroy", &calls.attr_destroy)
-		&& resolve(library, "liq_set_max_colors", &calls.set_max_colors)
-		&& resolve(library, "liq_set_speed", &calls.set_speed)
-		&& resolve(library, "liq_set_min_posterization", &calls.set_min_posterization)
-		&& resolve(library, "liq_image_create_custom", &calls.image_create_custom)
-		&& resolve(library, "liq_image_destroy", &calls.image_destroy)
-		&& resolve(library, "liq_image_quantize", &calls.image_quantize)
-		&& resolve(library, "liq_result_destroy", &calls.result_destroy)
-		&& resolve(library, "liq_set_dithering_level", &calls.set_dithering_level)
-		&& resolve(library, "liq_write_remapped_image_rows", &calls.write_remapped_image_rows)
-		&& resolve(library, "liq_get_palette", &calls.get_palette)
-		&& resolve(library, "liq_histogram_create", &calls.histogram_create)
-		&& resolve(library, "liq_histogram_add_colors", &calls.histogram_add_colors)
-		&& resolve(library, "liq_histogram_quantize", &calls.histogram_quantize)
-		&& resolve(library, "liq_histogram_destroy", &calls.histogram_destroy);
+	const bool found = resolve_symbol(library, "liq_attr_create", &calls.attr_create)
+		&& resolve_symbol(library, "liq_attr_destroy", &calls.attr_destroy)
+		&& resolve_symbol(library, "liq_set_max_colors", &calls.set_max_colors)
+		&& resolve_symbol(library, "liq_set_speed", &calls.set_speed)
+		&& resolve_symbol(library, "liq_set_min_posterization", &calls.set_min_posterization)
+		&& resolve_symbol(library, "liq_image_create_custom", &calls.image_create_custom)
+		&& resolve_symbol(library, "liq_image_destroy", &calls.image_destroy)
+		&& resolve_symbol(library, "liq_image_quantize", &calls.image_quantize)
+		&& resolve_symbol(library, "liq_result_destroy", &calls.result_destroy)
+		&& resolve_symbol(library, "liq_set_dithering_level", &calls.set_dithering_level)
+		&& resolve_symbol(library, "liq_write_remapped_image_rows", &calls.write_remapped_image_rows)
+		&& resolve_symbol(library, "liq_get_palette", &calls.get_palette)
+		&& resolve_symbol(library, "liq_histogram_create", &calls.histogram_create)
+		&& resolve_symbol(library, "liq_histogram_add_colors", &calls.histogram_add_colors)
+		&& resolve_symbol(library, "liq_histogram_quantize", &calls.histogram_quantize)
+		&& resolve_symbol(library, "liq_histogram_destroy", &calls.histogram_destroy);
 	if (!found)
 		return nullptr;
 	// Through the library's own dependencies, where its OpenMP runtime is.
-	resolve(library, "omp_set_num_threads", &calls.set_num_threads);
+	resolve_symbol(library, "omp_set_num_threads", &calls.set_num_threads);
 	return &calls;
 }
 

@@ -121,6 +121,27 @@ void take_palette(const liq_palette* palette, const ReductionChoice& choice,
 	}
 }
 
+// The picture the library holds mapped to a palette it made, as the
+// candidate's indices and palette, measured when asked to.
+status_t write_mapped(liq_result* palette, liq_image* image, const PixelRows& rows,
+	const ReductionChoice& choice, Candidate* candidate, bool measured)
+{
+	const ImagequantLibrary& liq = *imagequant_library();
+	try {
+		candidate->indices.resize(size_t(rows.width) * rows.height);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	std::vector<uint8*> indexRows(rows.height);
+	for (uint32 y = 0; y < rows.height; y++)
+		indexRows[y] = candidate->indices.data() + size_t(y) * rows.width;
+	HG_TRY(status_of(liq.write_remapped_image_rows(palette, image, indexRows.data())));
+	take_palette(liq.get_palette(palette), choice, candidate);
+	if (measured)
+		candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
+	return B_OK;
+}
+
 status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const Way& way,
 	Candidate* candidate, bool measured)
 {
@@ -146,20 +167,7 @@ status_t reduce_once(const PixelRows& rows, const ReductionChoice& choice, const
 	Liq<liq_result> result(made);
 	HG_TRY(status_of(liq.set_dithering_level(result.get(), choice.dither ? 1.0f : 0.0f)));
 
-	try {
-		candidate->indices.resize(size_t(rows.width) * rows.height);
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	std::vector<uint8*> indexRows(rows.height);
-	for (uint32 y = 0; y < rows.height; y++)
-		indexRows[y] = candidate->indices.data() + size_t(y) * rows.width;
-	HG_TRY(status_of(liq.write_remapped_image_rows(result.get(), image.get(), indexRows.data())));
-
-	take_palette(liq.get_palette(result.get()), choice, candidate);
-	if (measured)
-		candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
-	return B_OK;
+	return write_mapped(result.get(), image.get(), rows, choice, candidate, measured);
 }
 
 // What the library allocates at most while it reduces a picture of that
@@ -368,19 +376,7 @@ status_t map_to(const Source& source, double gamma, const ReductionChoice& choic
 		const_cast<Source*>(&source), int(rows.width), int(rows.height), gamma));
 	if (!image)
 		return B_NO_MEMORY;
-	try {
-		candidate->indices.resize(size_t(rows.width) * rows.height);
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	std::vector<uint8*> indexRows(rows.height);
-	for (uint32 y = 0; y < rows.height; y++)
-		indexRows[y] = candidate->indices.data() + size_t(y) * rows.width;
-	HG_TRY(status_of(liq.write_remapped_image_rows(palette, image.get(), indexRows.data())));
-	take_palette(liq.get_palette(palette), choice, candidate);
-	if (measured)
-		candidate->error = blurred_error(rows, candidate->indices.data(), candidate->palette);
-	return B_OK;
+	return write_mapped(palette, image.get(), rows, choice, candidate, measured);
 }
 
 // The larger picture's palettes made in every way from its cells, the

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #ifdef HG_LIBDEFLATE_SONAME
-#include <dlfcn.h>
+#include "../../support/loaded_symbol.h"
 #endif
 
 namespace {
@@ -34,13 +34,6 @@ struct DeflateCalls {
 };
 
 #ifdef HG_LIBDEFLATE_SONAME
-template <typename Function>
-bool resolve(void* library, const char* name, Function* function)
-{
-	*function = reinterpret_cast<Function>(dlsym(library, name));
-	return *function != nullptr;
-}
-
 // Loaded by its name the first time a picture larger than a small one is
 // compressed, not linked, so that a small conversion maps no more than it
 // uses; kept for the life of the process, as a linked library would be.
@@ -51,10 +44,10 @@ const DeflateCalls* deflate_calls()
 		void* library = dlopen(HG_LIBDEFLATE_SONAME, RTLD_NOW | RTLD_LOCAL);
 		static DeflateCalls calls;
 		const bool found = library != nullptr
-			&& resolve(library, "libdeflate_alloc_compressor", &calls.allocCompressor)
-			&& resolve(library, "libdeflate_zlib_compress_bound", &calls.compressBound)
-			&& resolve(library, "libdeflate_zlib_compress", &calls.compress)
-			&& resolve(library, "libdeflate_free_compressor", &calls.freeCompressor);
+			&& resolve_symbol(library, "libdeflate_alloc_compressor", &calls.allocCompressor)
+			&& resolve_symbol(library, "libdeflate_zlib_compress_bound", &calls.compressBound)
+			&& resolve_symbol(library, "libdeflate_zlib_compress", &calls.compress)
+			&& resolve_symbol(library, "libdeflate_free_compressor", &calls.freeCompressor);
 		return found ? &calls : nullptr;
 	}();
 	return loaded;
