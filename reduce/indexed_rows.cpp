@@ -17,6 +17,32 @@ uint32 slot_of(uint32 pixel)
 	return (pixel * 0x9E3779B1u) >> (32 - kSlotBits);
 }
 
+// Each slot holds a pixel and its entry, so that a pixel met before is
+// found with one look at its home slot.
+struct Slot {
+	uint32 pixel;
+	int16 entry;
+};
+using Slots = std::array<Slot, size_t(1) << kSlotBits>;
+
+// The entry of a pixel not in its home slot: in a slot further on, or
+// entered now; -1 when the table is full. Kept out of the loop over the
+// pixels, which then stays small, and as fast wherever it lands in the
+// program.
+[[gnu::noinline]] int entry_beyond_home(Slots& slots, uint32 value, std::vector<uint32>& table)
+{
+	uint32 at = slot_of(value);
+	while (slots[at].entry != kFreeSlot && slots[at].pixel != value)
+		at = (at + 1) % slots.size();
+	if (slots[at].entry == kFreeSlot) {
+		if (table.size() == kMostEntries)
+			return -1;
+		slots[at] = Slot{value, int16(table.size())};
+		table.push_back(value);
+	}
+	return slots[at].entry;
+}
+
 }  // namespace
 
 void IndexedRows::ExpandRow(uint32 y, uint8* row) const
@@ -37,35 +63,24 @@ std::optional<IndexedRows> index_rows(const PixelRows& rows)
 	} catch (const std::bad_alloc&) {
 		return std::nullopt;
 	}
-	// Each slot holds a pixel and its entry, so that a pixel met before
-	// is found with one look at its home slot.
-	struct Slot {
-		uint32 pixel;
-		int16 entry;
-	};
-	std::array<Slot, size_t(1) << kSlotBits> slots;
+	Slots slots;
 	slots.fill(Slot{0, kFreeSlot});
-	uint8* index = indexed.indices.data();
+	const uint32 width = rows.width;
 	for (uint32 y = 0; y < rows.height; y++) {
-		const uint8* pixel = rows.Row(y);
-		for (uint32 x = 0; x < rows.width; x++, pixel += 4) {
+		const uint8* const pixels = rows.Row(y);
+		uint8* const index = indexed.indices.data() + size_t(y) * width;
+		for (uint32 x = 0; x < width; x++) {
 			uint32 value;
-			std::memcpy(&value, pixel, 4);
-			uint32 at = slot_of(value);
+			std::memcpy(&value, pixels + 4 * size_t(x), 4);
 			// A pixel met before almost always sits in its home slot.
-			if (slots[at].pixel == value && slots[at].entry != kFreeSlot) [[likely]] {
-				*index++ = uint8(slots[at].entry);
-				continue;
-			}
-			while (slots[at].entry != kFreeSlot && slots[at].pixel != value)
-				at = (at + 1) % slots.size();
-			if (slots[at].entry == kFreeSlot) {
-				if (indexed.table.size() == kMostEntries)
+			const Slot& home = slots[slot_of(value)];
+			int entry = home.entry;
+			if (home.pixel != value || entry == kFreeSlot) [[unlikely]] {
+				entry = entry_beyond_home(slots, value, indexed.table);
+				if (entry < 0)
 					return std::nullopt;
-				slots[at] = Slot{value, int16(indexed.table.size())};
-				indexed.table.push_back(value);
 			}
-			*index++ = uint8(slots[at].entry);
+			index[x] = uint8(entry);
 		}
 	}
 	return indexed;
